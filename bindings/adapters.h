@@ -1,0 +1,101 @@
+// Helpers shared by the method adapters.
+#pragma once
+
+#include "pybind.h"
+
+#include <functional>
+#include <optional>
+
+namespace quintarel {
+
+using PlotterClass = py::class_<Plotter, std::unique_ptr<Plotter>>;
+
+// An array argument as numpy made it (with forcecast), together with the
+// object the caller passed, so that the adapter can tell a zero-copy view of
+// the caller's buffer from a conversion it must keep alive itself.
+template <typename T>
+struct ArrayArg {
+    py::handle passed;
+    py::object array;
+};
+
+// What the engine is handed for an array: its first element and its count,
+// always within the array's memory.
+template <typename T>
+struct ArrayView {
+    const T *data = nullptr;
+    size_t count = 0;
+    py::object converted;  // set when the engine reads an array the caller does not hold
+};
+
+// The engine reads `count` consecutive elements from `data`, and may do so
+// after the call returns, so an array whose elements are not one forward run
+// is copied into C order, and an array that is not the caller's own object is
+// kept alive with the Plotter (see tieConverted).
+template <typename T>
+ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
+    auto array = py::reinterpret_borrow<py::array>(arg.array);
+    if (array.ndim() == 0)
+        throw std::invalid_argument(std::string(keyword) +
+                                    " must be an array with at least one dimension");
+    if (!(array.flags() & py::array::c_style))
+        array = py::array_t<T, py::array::c_style | py::array::forcecast>::ensure(array);
+    ArrayView<T> view;
+    view.data = static_cast<const T *>(array.data());
+    // A (n, 0) array has n rows but no elements to read.
+    view.count = array.size() == 0 ? 0 : static_cast<size_t>(array.shape(0));
+    if (array.ptr() != arg.passed.ptr())
+        view.converted = std::move(array);
+    return view;
+}
+
+py::handle pythonObjectOf(Plotter &plotter);
+
+// Ties the arrays made for this call to the Plotter, beside the ties to the
+// caller's objects that keep_alive makes.
+template <typename... Views>
+void tieConverted(Plotter &plotter, const Views &...views) {
+    if (((views.converted) || ...)) {
+        py::handle self = pythonObjectOf(plotter);
+        (void(views.converted ? py::detail::keep_alive_impl(self, views.converted) : void()),
+         ...);
+    }
+}
+
+template <typename Vector>
+using OptionalVectorRef = std::optional<std::reference_wrapper<const Vector>>;
+
+template <typename Vector>
+std::optional<DatesRef> toDatesRef(const OptionalVectorRef<Vector> &dates) {
+    if (!dates)
+        return std::nullopt;
+    return DatesRef(std::cref(dates->get()));
+}
+
+template <typename Record>
+std::optional<Record> engaged(Record record) {
+    return std::optional<Record>(std::move(record));
+}
+
+} // namespace quintarel
+
+namespace pybind11::detail {
+
+template <typename T>
+struct type_caster<quintarel::ArrayArg<T>> {
+    using Array = array_t<T, array::forcecast>;
+    PYBIND11_TYPE_CASTER(quintarel::ArrayArg<T>, handle_type_name<Array>::name);
+
+    bool load(handle src, bool convert) {
+        if (!convert && !Array::check_(src))
+            return false;
+        object array = Array::ensure(src);
+        if (!array)
+            return false;
+        value.passed = src;
+        value.array = std::move(array);
+        return true;
+    }
+};
+
+} // namespace pybind11::detail

@@ -1,0 +1,73 @@
+// The first include of every binding source. Our casters and opaque
+// declarations must be seen by every translation unit that converts these
+// types, or different units would disagree on how they convert.
+#pragma once
+
+// One process-wide pointer to the datetime module's C interface, shared by our
+// time-point caster and pybind11's timedelta caster: datetime.h would give each
+// translation unit its own copy.
+#include <Python.h>
+#include <datetime.h>
+[[maybe_unused]] static PyDateTime_CAPI **const quintarel_unused_local_api = &PyDateTimeAPI;
+extern "C" PyDateTime_CAPI *quintarel_datetime_api;
+#define PyDateTimeAPI quintarel_datetime_api
+
+#include <pybind11/chrono.h>
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl_bind.h>
+
+#include <string>
+#include <vector>
+
+#include "mirovanta.h"
+
+namespace py = pybind11;
+
+static_assert(std::is_same_v<TimePoint, std::chrono::system_clock::time_point>,
+              "the engine's time point must be the system clock's");
+
+PYBIND11_MAKE_OPAQUE(std::vector<std::string>)
+PYBIND11_MAKE_OPAQUE(std::vector<TimePoint>)
+
+namespace pybind11::detail {
+
+// Time points cross as UTC: a datetime's calendar fields are read as UTC with
+// its tzinfo ignored, and a time point comes back as an aware UTC datetime.
+// This replaces pybind11's own caster, which reads local time.
+template <>
+class type_caster<std::chrono::system_clock::time_point> {
+public:
+    PYBIND11_TYPE_CASTER(std::chrono::system_clock::time_point, const_name("datetime.datetime"));
+
+    bool load(handle src, bool convert);
+    static handle cast(const std::chrono::system_clock::time_point &src,
+                       return_value_policy policy,
+                       handle parent);
+};
+
+// A Plotter whose __init__ never ran (made with Plotter.__new__) holds no
+// engine object; refusing it here keeps every adapter from reaching a null
+// engine, whether the adapter takes the engine by reference or by pointer.
+template <>
+class type_caster<Plotter> : public type_caster_base<Plotter> {
+public:
+    bool load(handle src, bool convert) {
+        const type_info *plotter = get_type_info(typeid(Plotter));
+        if (plotter != nullptr && src && PyObject_TypeCheck(src.ptr(), plotter->type)) {
+            auto v_h = reinterpret_cast<instance *>(src.ptr())->get_value_and_holder(plotter);
+            if (!v_h.holder_constructed())
+                throw type_error("the Plotter was not initialised: Plotter.__init__() was "
+                                 "never called on it");
+        }
+        return type_caster_base<Plotter>::load(src, convert);
+    }
+};
+
+} // namespace pybind11::detail
+
+namespace quintarel {
+// Fills the shared datetime interface pointer if it is still empty.
+void importDatetimeApi();
+} // namespace quintarel

@@ -1,0 +1,297 @@
+// The stand-in engine: keeps what it is given, journals every call and
+// renders the chart into an RGBA frame on demand.
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "journal_values.h"
+#include "mirovanta.h"
+#include "render.h"
+#include "state.h"
+
+using mirovanta_journal::internal::entry;
+using mirovanta_journal::internal::record;
+using namespace mirovanta;
+
+namespace {
+
+constexpr int kMaxFrameSide = 8192;
+
+void checkFrameSize(int width, int height) {
+    if (width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide)
+        throw std::invalid_argument("frame width and height must be between 1 and 8192, got " +
+                                    std::to_string(width) + "x" + std::to_string(height));
+}
+
+constexpr PlotterArgs kDefaultArgs{800, 600, ColorMode::Light, 0, Font::Arial, 12, true, 50, 25};
+
+} // namespace
+
+Plotter::Plotter(std::optional<PlotterArgs> args) {
+    record(nullptr, entry("Plotter", "args", args));
+    PlotterArgs a = args.value_or(kDefaultArgs);
+    checkFrameSize(a.width, a.height);
+    state_ = std::make_unique<State>();
+    state_->args = a;
+    mirovanta_journal::internal::countConstruction();
+}
+
+Plotter::~Plotter() { mirovanta_journal::internal::countDestruction(); }
+
+void Plotter::start() {
+    record(&state_->journal, entry("start"));
+    // There is no window: starting renders the chart once and returns.
+    renderFrame(*state_, std::nullopt);
+}
+
+std::tuple<std::vector<uint8_t>, int, int> Plotter::_grabFrameBuffer(std::optional<int> row,
+                                                                     std::optional<int> col) {
+    record(&state_->journal, entry("_grabFrameBuffer", "row", row, "col", col));
+    if (row.has_value() != col.has_value())
+        throw std::invalid_argument("row and col must be given together");
+    std::optional<Region> region;
+    if (row) {
+        Subplot *subplot = state_->findSubplot(*row, *col);
+        if (subplot == nullptr)
+            throw std::out_of_range("no subplot at row " + std::to_string(*row) + ", col " +
+                                    std::to_string(*col));
+        region = state_->regionOf(*subplot);
+    }
+    Frame frame = renderFrame(*state_, region);
+    return {std::move(frame.rgba), frame.width, frame.height};
+}
+
+void Plotter::setBackgroundColor(std::vector<float> color) {
+    record(&state_->journal, entry("setBackgroundColor", "color", color));
+    state_->background = std::move(color);
+}
+
+void Plotter::setCameraSettings(CameraSettings settings, std::optional<int> linked_subplot_idx) {
+    record(&state_->journal, entry("setCameraSettings", "settings", settings,
+                                   "linked_subplot_idx", linked_subplot_idx));
+    state_->camera = settings;
+}
+
+void Plotter::setCrosshairSettings(CrosshairSettings settings) {
+    record(&state_->journal, entry("setCrosshairSettings", "settings", settings));
+    state_->crosshair = std::move(settings);
+}
+
+void Plotter::setDrawLineSettings(DrawLineSettings settings) {
+    record(&state_->journal, entry("setDrawLineSettings", "settings", settings));
+    state_->draw_line = std::move(settings);
+}
+
+void Plotter::setHoverValueSettings(HoverValueSettings settings) {
+    record(&state_->journal, entry("setHoverValueSettings", "settings", settings));
+    state_->hover = std::move(settings);
+}
+
+namespace {
+template <typename Axis>
+AxisStyle axisStyle(const Axis &s) {
+    return AxisStyle{s.min_num_ticks,  s.max_num_ticks,  s.init_num_ticks,
+                     s.show_ticks,     s.tick_linewidth, s.tick_size,
+                     s.show_gridline,  s.gridline_width, s.axis_linewidth,
+                     s.tick_label_decimal_places,        s.gridline_color,
+                     s.axis_color,     s.font_color};
+}
+} // namespace
+
+void Plotter::setXAxisSettings(XAxisSettings settings, std::optional<int> linked_subplot_idx) {
+    record(&state_->journal, entry("setXAxisSettings", "settings", settings,
+                                   "linked_subplot_idx", linked_subplot_idx));
+    state_->pane(linked_subplot_idx.value_or(0)).x_axis = axisStyle(settings);
+}
+
+void Plotter::setYAxisSettings(YAxisSettings settings, std::optional<int> linked_subplot_idx) {
+    record(&state_->journal, entry("setYAxisSettings", "settings", settings,
+                                   "linked_subplot_idx", linked_subplot_idx));
+    state_->pane(linked_subplot_idx.value_or(0)).y_axis = axisStyle(settings);
+}
+
+void Plotter::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    record(&state_->journal, entry("setXLabel", "text", text, "settings", settings));
+    state_->activeSubplot().x_label = std::move(text);
+}
+
+void Plotter::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
+    record(&state_->journal, entry("setYLabel", "text", text, "settings", settings));
+    state_->activeSubplot().y_label = std::move(text);
+}
+
+void Plotter::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
+    record(&state_->journal, entry("setTitle", "text", text, "settings", settings));
+    state_->activeSubplot().title = std::move(text);
+}
+
+void Plotter::setLegend(std::vector<std::string> label_names,
+                        std::optional<LegendSettings> settings,
+                        int linked_subplot_idx) {
+    record(&state_->journal, entry("setLegend", "label_names", label_names, "settings", settings,
+                                   "linked_subplot_idx", linked_subplot_idx));
+    // -1 names the last pane of the active subplot
+    state_->pane(linked_subplot_idx).legend = std::move(label_names);
+}
+
+void Plotter::pinYAxis(bool on, std::optional<int> linked_subplot_idx) {
+    record(&state_->journal,
+           entry("pinYAxis", "on", on, "linked_subplot_idx", linked_subplot_idx));
+    Pane &pane = state_->pane(linked_subplot_idx.value_or(0));
+    pane.pinned = on;
+    pane.pinned_range.reset();
+}
+
+void Plotter::setYLimits(std::optional<double> min,
+                         std::optional<double> max,
+                         std::optional<int> linked_subplot_idx) {
+    record(&state_->journal, entry("setYLimits", "min", min, "max", max, "linked_subplot_idx",
+                                   linked_subplot_idx));
+    Pane &pane = state_->pane(linked_subplot_idx.value_or(0));
+    pane.y_min = min;
+    pane.y_max = max;
+}
+
+void Plotter::setXLimits(std::optional<XLimit> min, std::optional<XLimit> max) {
+    record(&state_->journal, entry("setXLimits", "min", min, "max", max));
+    Subplot &subplot = state_->activeSubplot();
+    subplot.x_min = std::move(min);
+    subplot.x_max = std::move(max);
+}
+
+void Plotter::linkYAxis(bool on) {
+    record(&state_->journal, entry("linkYAxis", "on", on));
+    state_->y_axes_linked = on;
+}
+
+void Plotter::addSubplot(int row, int col, int row_span, int col_span) {
+    record(&state_->journal, entry("addSubplot", "row", row, "col", col, "row_span", row_span,
+                                   "col_span", col_span));
+    state_->addSubplot(row, col, row_span, col_span);
+}
+
+void Plotter::setActiveSubplot(int row, int col) {
+    record(&state_->journal, entry("setActiveSubplot", "row", row, "col", col));
+    Subplot *subplot = state_->findSubplot(row, col);
+    if (subplot == nullptr)
+        throw std::out_of_range("no subplot at row " + std::to_string(row) + ", col " +
+                                std::to_string(col));
+    state_->active = static_cast<size_t>(subplot - state_->subplots.data());
+}
+
+void Plotter::resize(int width, int height) {
+    record(&state_->journal, entry("resize", "width", width, "height", height));
+    checkFrameSize(width, height);
+    state_->args.width = width;
+    state_->args.height = height;
+}
+
+void Plotter::addLinkedSubplot(double height_as_proportion) {
+    record(&state_->journal,
+           entry("addLinkedSubplot", "height_as_proportion", height_as_proportion));
+    Pane pane;
+    pane.proportion = height_as_proportion;
+    state_->activeSubplot().panes.push_back(std::move(pane));
+}
+
+void Plotter::resizeLinkedSubplots(std::vector<double> y_heights) {
+    record(&state_->journal, entry("resizeLinkedSubplots", "y_heights", y_heights));
+    auto &panes = state_->activeSubplot().panes;
+    for (size_t i = 0; i < panes.size() && i < y_heights.size(); ++i)
+        panes[i].proportion = y_heights[i];
+}
+
+void Plotter::candlestick(const float *open,
+                          size_t open_count,
+                          const float *high,
+                          size_t high_count,
+                          const float *low,
+                          size_t low_count,
+                          const float *close,
+                          size_t close_count,
+                          std::optional<DatesRef> dates,
+                          std::optional<CandlestickSettings> settings,
+                          int linked_subplot_idx) {
+    record(&state_->journal,
+           entry("candlestick", "open", open, "open_count", open_count, "high", high,
+                 "high_count", high_count, "low", low, "low_count", low_count, "close", close,
+                 "close_count", close_count, "dates", dates, "settings", settings,
+                 "linked_subplot_idx", linked_subplot_idx));
+    if (!settings)
+        throw std::invalid_argument("candlestick settings are required");
+    state_->pane(linked_subplot_idx)
+        .series.emplace_back(CandlestickSeries{{open, open_count}, {high, high_count},
+                                               {low, low_count}, {close, close_count},
+                                               dates, std::move(*settings)});
+}
+
+void Plotter::line(const float *y,
+                   size_t y_count,
+                   std::optional<DatesRef> dates,
+                   std::optional<LineSettings> settings,
+                   int linked_subplot_idx) {
+    record(&state_->journal, entry("line", "y", y, "y_count", y_count, "dates", dates,
+                                   "settings", settings, "linked_subplot_idx",
+                                   linked_subplot_idx));
+    if (!settings)
+        throw std::invalid_argument("line settings are required");
+    state_->pane(linked_subplot_idx)
+        .series.emplace_back(LineSeries{{y, y_count}, dates, std::move(*settings)});
+}
+
+void Plotter::bar(const float *y,
+                  size_t y_count,
+                  std::optional<DatesRef> dates,
+                  std::optional<BarSettings> settings,
+                  int linked_subplot_idx) {
+    record(&state_->journal, entry("bar", "y", y, "y_count", y_count, "dates", dates, "settings",
+                                   settings, "linked_subplot_idx", linked_subplot_idx));
+    if (!settings)
+        throw std::invalid_argument("bar settings are required");
+    state_->pane(linked_subplot_idx)
+        .series.emplace_back(BarSeries{{y, y_count}, dates, std::move(*settings)});
+}
+
+void Plotter::scatter(const int *x,
+                      size_t x_count,
+                      const float *y,
+                      size_t y_count,
+                      std::optional<ScatterSettings> settings,
+                      int linked_subplot_idx) {
+    record(&state_->journal, entry("scatter", "x_alternative", 0, "x", x, "x_count", x_count,
+                                   "y", y, "y_count", y_count, "settings", settings,
+                                   "linked_subplot_idx", linked_subplot_idx));
+    if (!settings)
+        throw std::invalid_argument("scatter settings are required");
+    state_->pane(linked_subplot_idx)
+        .series.emplace_back(
+            ScatterSeries{Span<int>{x, x_count}, {y, y_count}, std::move(*settings)});
+}
+
+void Plotter::scatter(const std::vector<std::string> &x,
+                      const float *y,
+                      size_t y_count,
+                      std::optional<ScatterSettings> settings,
+                      int linked_subplot_idx) {
+    record(&state_->journal, entry("scatter", "x_alternative", 1, "x", &x, "x_count", x.size(),
+                                   "y", y, "y_count", y_count, "settings", settings,
+                                   "linked_subplot_idx", linked_subplot_idx));
+    if (!settings)
+        throw std::invalid_argument("scatter settings are required");
+    state_->pane(linked_subplot_idx)
+        .series.emplace_back(ScatterSeries{&x, {y, y_count}, std::move(*settings)});
+}
+
+void Plotter::scatter(const std::vector<TimePoint> &x,
+                      const float *y,
+                      size_t y_count,
+                      std::optional<ScatterSettings> settings,
+                      int linked_subplot_idx) {
+    record(&state_->journal, entry("scatter", "x_alternative", 2, "x", &x, "x_count", x.size(),
+                                   "y", y, "y_count", y_count, "settings", settings,
+                                   "linked_subplot_idx", linked_subplot_idx));
+    if (!settings)
+        throw std::invalid_argument("scatter settings are required");
+    state_->pane(linked_subplot_idx)
+        .series.emplace_back(ScatterSeries{&x, {y, y_count}, std::move(*settings)});
+}

@@ -1,0 +1,106 @@
+// Everything a Plotter keeps between calls. Data arrays and vectors are held
+// by address: the caller keeps them alive and they are read at render time.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "journal.h"
+#include "mirovanta.h"
+
+namespace mirovanta {
+
+template <typename T>
+struct Span {
+    const T *data = nullptr;
+    size_t count = 0;
+};
+
+struct CandlestickSeries {
+    Span<float> open, high, low, close;
+    std::optional<DatesRef> dates;
+    CandlestickSettings settings;
+};
+
+struct LineSeries {
+    Span<float> y;
+    std::optional<DatesRef> dates;
+    LineSettings settings;
+};
+
+struct BarSeries {
+    Span<float> y;
+    std::optional<DatesRef> dates;
+    BarSettings settings;
+};
+
+struct ScatterSeries {
+    // x as positions, category labels or time points
+    std::variant<Span<int>, const std::vector<std::string> *, const std::vector<TimePoint> *> x;
+    Span<float> y;
+    ScatterSettings settings;
+};
+
+using Series = std::variant<CandlestickSeries, LineSeries, BarSeries, ScatterSeries>;
+
+struct AxisStyle {
+    int min_num_ticks, max_num_ticks, init_num_ticks;
+    bool show_ticks;
+    float tick_linewidth, tick_size;
+    bool show_gridline;
+    float gridline_width, axis_linewidth;
+    std::optional<int> tick_label_decimal_places;
+    std::optional<std::vector<float>> gridline_color, axis_color, font_color;
+};
+
+// One pane: the main pane of a subplot (index 0) or a linked pane below it.
+struct Pane {
+    double proportion = 1.0;
+    std::vector<Series> series;
+    std::optional<double> y_min, y_max;
+    bool pinned = false;
+    std::optional<std::pair<double, double>> pinned_range;
+    std::optional<AxisStyle> x_axis, y_axis;
+    std::vector<std::string> legend;
+};
+
+struct Subplot {
+    int row = 0, col = 0, row_span = 1, col_span = 1;
+    std::vector<Pane> panes{Pane{}};
+    std::optional<XLimit> x_min, x_max;
+    std::string title, x_label, y_label;
+};
+
+struct Region {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+} // namespace mirovanta
+
+struct Plotter::State {
+    PlotterArgs args;
+    std::optional<std::vector<float>> background;
+    std::vector<mirovanta::Subplot> subplots{mirovanta::Subplot{}};
+    bool explicit_layout = false;  // the implicit single subplot is replaced by the first addSubplot
+    size_t active = 0;
+    bool y_axes_linked = false;
+    std::optional<CameraSettings> camera;
+    std::optional<CrosshairSettings> crosshair;
+    std::optional<DrawLineSettings> draw_line;
+    std::optional<HoverValueSettings> hover;
+    std::deque<mirovanta_journal::Entry> journal;
+
+    int gridRows() const;
+    int gridCols() const;
+    // The subplot that covers the grid cell (row, col), or nullptr.
+    mirovanta::Subplot *findSubplot(int row, int col);
+    mirovanta::Region regionOf(const mirovanta::Subplot &subplot) const;
+    void addSubplot(int row, int col, int row_span, int col_span);
+    mirovanta::Subplot &activeSubplot() { return subplots[active]; }
+    // A pane of the active subplot: 0 the main pane, 1.. the linked panes,
+    // negative counting from the last. Throws std::out_of_range otherwise.
+    mirovanta::Pane &pane(int linked_subplot_idx);
+};

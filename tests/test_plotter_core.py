@@ -1,0 +1,252 @@
+import gc
+import weakref
+
+import numpy as np
+import pytest
+from conftest import entries, last_call
+
+import mirovanta_journal
+import quintarel
+
+DEFAULT_ARGS = {
+    "width": 800,
+    "height": 600,
+    "color_mode": 0,
+    "anti_aliasing_samples": 0,
+    "axis_tick_label_font": 0,
+    "axis_tick_label_font_size": 12,
+    "axis_right": True,
+    "width_margin_size": 50,
+    "height_margin_size": 25,
+}
+
+
+def constructed_args():
+    return mirovanta_journal.last_construction()["args"]
+
+
+def test_default_construction_sends_default_args():
+    quintarel.Plotter()
+    assert constructed_args() == DEFAULT_ARGS
+
+
+def test_positional_width_and_height():
+    quintarel.Plotter(1024, 768)
+    assert constructed_args() == {**DEFAULT_ARGS, "width": 1024, "height": 768}
+
+
+def test_every_keyword_reaches_the_record():
+    quintarel.Plotter(
+        width=300,
+        height=200,
+        color_mode="dark",
+        anti_aliasing_samples=4,
+        axis_tick_label_font="consola",
+        axis_tick_label_font_size=9,
+        axis_right=False,
+        width_margin_size=7,
+        height_margin_size=3,
+    )
+    assert constructed_args() == {
+        "width": 300,
+        "height": 200,
+        "color_mode": 1,
+        "anti_aliasing_samples": 4,
+        "axis_tick_label_font": 1,
+        "axis_tick_label_font_size": 9,
+        "axis_right": False,
+        "width_margin_size": 7,
+        "height_margin_size": 3,
+    }
+
+
+@pytest.mark.parametrize(
+    ("name", "expected"),
+    [("light", 0), ("", 1), ("Light", 1), ("dark", 1), (b"light", 0)],
+    ids=["light", "empty", "capitalised", "other-word", "bytes"],
+)
+def test_colour_mode_is_lenient(name, expected):
+    quintarel.Plotter(color_mode=name)
+    assert constructed_args()["color_mode"] == expected
+
+
+@pytest.mark.parametrize(
+    ("name", "expected"),
+    [("arial", 0), ("consola", 1), ("Arial", 1), ("", 1), ("comic sans", 1)],
+    ids=["arial", "consola", "capitalised", "empty", "unknown"],
+)
+def test_tick_label_font_is_lenient(name, expected):
+    quintarel.Plotter(axis_tick_label_font=name)
+    assert constructed_args()["axis_tick_label_font"] == expected
+
+
+@pytest.mark.parametrize(
+    "kwargs",
+    [
+        {"width": 800.0},
+        {"width": "800"},
+        {"height": 2**31},
+        {"color_mode": 1},
+        {"axis_tick_label_font": None},
+        {"margin": 3},
+    ],
+    ids=["float-width", "str-width", "height-beyond-32-bits", "int-colour-mode", "none-font", "unknown-keyword"],
+)
+def test_constructor_type_errors_create_nothing(kwargs):
+    before = mirovanta_journal.counts()
+    with pytest.raises(TypeError, match="__init__"):
+        quintarel.Plotter(**kwargs)
+    assert mirovanta_journal.counts() == before
+
+
+@pytest.mark.parametrize(
+    "kwargs", [{"width": 0}, {"height": -1}, {"width": 8193}], ids=["zero-width", "negative-height", "too-wide"]
+)
+def test_engine_refuses_frame_sizes_it_cannot_render(kwargs):
+    constructed, destroyed = mirovanta_journal.counts()
+    with pytest.raises(ValueError, match="between 1 and 8192"):
+        quintarel.Plotter(**kwargs)
+    assert mirovanta_journal.counts() == (constructed, destroyed)
+
+
+def test_destructor_runs_exactly_once():
+    constructed, destroyed = mirovanta_journal.counts()
+    p = quintarel.Plotter()
+    assert mirovanta_journal.counts() == (constructed + 1, destroyed)
+    ref = weakref.ref(p)
+    del p
+    gc.collect()
+    assert ref() is None
+    assert mirovanta_journal.counts() == (constructed + 1, destroyed + 1)
+
+
+def test_second_init_call_creates_nothing(plotter):
+    before = mirovanta_journal.counts()
+    plotter.__init__()
+    assert mirovanta_journal.counts() == before
+
+
+def test_subclass_constructs_and_destroys_one_engine():
+    class Chart(quintarel.Plotter):
+        pass
+
+    constructed, destroyed = mirovanta_journal.counts()
+    chart = Chart(width=10, height=10)
+    chart.start()
+    del chart
+    gc.collect()
+    assert mirovanta_journal.counts() == (constructed + 1, destroyed + 1)
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda p: p.start(),
+        lambda p: p._grab_frame_buffer(),
+        lambda p: p.line(np.zeros(3, np.float32)),
+        lambda p: p.set_background_color([1, 0, 0]),
+        lambda p: p.resize(10, 10),
+    ],
+    ids=["start", "grab", "line", "background", "resize"],
+)
+def test_uninitialised_plotter_is_refused(call):
+    uninitialised = quintarel.Plotter.__new__(quintarel.Plotter)
+    with pytest.raises(TypeError, match="was not initialised"):
+        call(uninitialised)
+
+
+def test_start_reaches_the_engine_every_time(plotter):
+    plotter.start()
+    plotter.start()
+    assert [e["call"] for e in entries(plotter)] == ["start", "start"]
+
+
+class TestFrameGrab:
+    @pytest.mark.parametrize(
+        ("args", "kwargs", "row", "col"),
+        [
+            ((), {}, None, None),
+            ((0,), {}, 0, None),
+            ((), {"col": 1}, None, 1),
+            ((-2, -3), {}, -2, -3),
+        ],
+        ids=["none", "row-only", "col-keyword", "negative"],
+    )
+    def test_row_and_col_pass_unchanged(self, plotter, args, kwargs, row, col):
+        try:
+            plotter._grab_frame_buffer(*args, **kwargs)
+        except (ValueError, IndexError):
+            pass  # the engine refuses cells it does not have, after journalling them
+        assert last_call(plotter) == {"call": "_grabFrameBuffer", "row": row, "col": col}
+
+    def test_frame_is_a_flat_uint8_copy_with_the_frame_size(self):
+        p = quintarel.Plotter(width=3, height=1)
+        frame, width, height = p._grab_frame_buffer()
+        assert (width, height) == (3, 1)
+        assert frame.dtype == np.uint8
+        assert frame.shape == (12,)
+        assert frame.flags.c_contiguous and frame.flags.owndata
+        assert frame.tolist() == [255] * 12
+
+    def test_dark_colour_mode_background(self):
+        frame, _, _ = quintarel.Plotter(width=2, height=2, color_mode="dark")._grab_frame_buffer()
+        rgba = frame.reshape(-1, 4)
+        assert (rgba == rgba[0]).all()
+        assert rgba[0, 0] < 128 and rgba[0, 3] == 255
+
+    def test_two_grabs_are_distinct_and_outlive_the_plotter(self):
+        p = quintarel.Plotter(width=4, height=4)
+        first, _, _ = p._grab_frame_buffer()
+        second, _, _ = p._grab_frame_buffer()
+        assert not np.shares_memory(first, second)
+        first[:] = 7
+        assert (second == 255).all()
+        del p
+        gc.collect()
+        assert (second == 255).all() and (first == 7).all()
+
+    @pytest.mark.parametrize("value", [1.0, "0", [0]], ids=["float", "str", "list"])
+    def test_row_of_wrong_type_is_a_type_error(self, plotter, value):
+        with pytest.raises(TypeError):
+            plotter._grab_frame_buffer(row=value)
+        assert entries(plotter) == []
+
+
+# pybind11's translation of engine exceptions, one row per standard exception.
+@pytest.mark.parametrize(
+    ("kind", "python_type", "message"),
+    [
+        ("invalid_argument", ValueError, "engine says no"),
+        ("domain_error", ValueError, "engine says no"),
+        ("length_error", ValueError, "engine says no"),
+        ("range_error", ValueError, "engine says no"),
+        ("out_of_range", IndexError, "engine says no"),
+        ("overflow_error", OverflowError, "engine says no"),
+        ("bad_alloc", MemoryError, "std::bad_alloc"),
+        ("runtime_error", RuntimeError, "engine says no"),
+        ("unknown", RuntimeError, "Caught an unknown exception!"),
+    ],
+    ids=lambda v: v if isinstance(v, str) and " " not in v and "!" not in v else None,
+)
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda p: p.start(),
+        lambda p: p._grab_frame_buffer(),
+        lambda p: p.line(np.zeros(2, np.float32)),
+    ],
+    ids=["start", "grab", "line"],
+)
+def test_engine_exceptions_are_translated(plotter, call, kind, python_type, message):
+    mirovanta_journal.arm_failure(kind, "engine says no")
+    with pytest.raises(python_type) as raised:
+        call(plotter)
+    assert str(raised.value) == message
+
+
+def test_constructor_exception_creates_no_object():
+    constructed, destroyed = mirovanta_journal.counts()
+    mirovanta_journal.arm_failure("runtime_error", "no engine today")
+    with pytest.raises(RuntimeError, match="no engine today"):
+        quintarel.Plotter()
+    assert mirovanta_journal.counts() == (constructed, destroyed)
