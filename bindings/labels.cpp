@@ -22,9 +22,13 @@ void textBinding(Plotter &plotter,
     (plotter.*Set)(text, engaged(std::move(record)));
 }
 
-template <typename Record, void (Plotter::*Set)(std::string, std::optional<Record>)>
-void defText(PlotterClass &plotter, const char *name, const Record &defaults) {
-    plotter.def(name, &textBinding<Record, Set>, py::arg("text"), py::arg_v("font", "arial"),
+constexpr auto setYLabelBinding = &textBinding<AxisLabelSettings, &Plotter::setYLabel>;
+constexpr auto setXLabelBinding = &textBinding<AxisLabelSettings, &Plotter::setXLabel>;
+constexpr auto setTitleBinding = &textBinding<TitleLabelSettings, &Plotter::setTitle>;
+
+template <typename Record, typename Binding>
+void defText(PlotterClass &plotter, const char *name, Binding binding, const Record &defaults) {
+    plotter.def(name, binding, py::arg("text"), py::arg_v("font", "arial"),
                 py::arg_v("weight", defaults.weight), py::arg_v("font_size", defaults.font_size),
                 py::arg_v("color", py::none()));
 }
@@ -57,12 +61,9 @@ void setLegendBinding(Plotter &plotter,
 } // namespace
 
 void registerLabels(PlotterClass &plotter) {
-    defText<AxisLabelSettings, &Plotter::setYLabel>(plotter, "set_y_label",
-                                                    defaultAxisLabelSettings);
-    defText<AxisLabelSettings, &Plotter::setXLabel>(plotter, "set_x_label",
-                                                    defaultAxisLabelSettings);
-    defText<TitleLabelSettings, &Plotter::setTitle>(plotter, "set_title",
-                                                    defaultTitleLabelSettings);
+    defText(plotter, "set_y_label", setYLabelBinding, defaultAxisLabelSettings);
+    defText(plotter, "set_x_label", setXLabelBinding, defaultAxisLabelSettings);
+    defText(plotter, "set_title", setTitleBinding, defaultTitleLabelSettings);
 
     const LegendSettings &d = defaultLegendSettings;
     plotter.def("set_legend", &setLegendBinding, py::arg("label_names"),

@@ -39,74 +39,41 @@ void setHoverValueSettingsBinding(Plotter &plotter,
                                                      std::move(border_color)});
 }
 
-// The fields the two axis records share, in their order around
-// tick_label_decimal_places.
-template <typename Axis>
-Axis axisRecord(int min_num_ticks,
-                int max_num_ticks,
-                int init_num_ticks,
-                bool show_ticks,
-                float tick_linewidth,
-                float tick_size,
-                bool show_gridline,
-                float gridline_width,
-                float axis_linewidth,
-                std::optional<int> tick_label_decimal_places,
-                OptionalColour gridline_color,
-                OptionalColour axis_color,
-                OptionalColour font_color) {
-    return Axis{min_num_ticks,  max_num_ticks,  init_num_ticks,
-                show_ticks,     tick_linewidth, tick_size,
-                show_gridline,  gridline_width, axis_linewidth,
-                tick_label_decimal_places,      std::move(gridline_color),
-                std::move(axis_color),          std::move(font_color)};
+// One adapter for both axes. The y axis takes the decimal places of its tick
+// labels as a plain int that always engages the field; the x axis has no such
+// keyword (an empty pack) and leaves the field empty.
+template <typename Axis,
+          void (Plotter::*Set)(Axis, std::optional<int>),
+          typename... DecimalPlaces>
+void axisSettingsBinding(Plotter &plotter,
+                         int min_num_ticks,
+                         int max_num_ticks,
+                         int init_num_ticks,
+                         bool show_ticks,
+                         float tick_linewidth,
+                         float tick_size,
+                         bool show_gridline,
+                         float gridline_width,
+                         float axis_linewidth,
+                         DecimalPlaces... tick_label_decimal_places,
+                         OptionalColour gridline_color,
+                         OptionalColour axis_color,
+                         OptionalColour font_color,
+                         std::optional<int> linked_subplot_idx) {
+    static_assert(sizeof...(DecimalPlaces) <= 1 && (std::is_same_v<DecimalPlaces, int> && ...));
+    std::optional<int> decimal_places;
+    ((decimal_places = tick_label_decimal_places), ...);
+    (plotter.*Set)(Axis{min_num_ticks, max_num_ticks, init_num_ticks, show_ticks, tick_linewidth,
+                        tick_size, show_gridline, gridline_width, axis_linewidth, decimal_places,
+                        std::move(gridline_color), std::move(axis_color),
+                        std::move(font_color)},
+                   linked_subplot_idx);
 }
 
-void setXAxisSettingsBinding(Plotter &plotter,
-                             int min_num_ticks,
-                             int max_num_ticks,
-                             int init_num_ticks,
-                             bool show_ticks,
-                             float tick_linewidth,
-                             float tick_size,
-                             bool show_gridline,
-                             float gridline_width,
-                             float axis_linewidth,
-                             OptionalColour gridline_color,
-                             OptionalColour axis_color,
-                             OptionalColour font_color,
-                             std::optional<int> linked_subplot_idx) {
-    plotter.setXAxisSettings(
-        axisRecord<XAxisSettings>(min_num_ticks, max_num_ticks, init_num_ticks, show_ticks,
-                                  tick_linewidth, tick_size, show_gridline, gridline_width,
-                                  axis_linewidth, std::nullopt, std::move(gridline_color),
-                                  std::move(axis_color), std::move(font_color)),
-        linked_subplot_idx);
-}
-
-void setYAxisSettingsBinding(Plotter &plotter,
-                             int min_num_ticks,
-                             int max_num_ticks,
-                             int init_num_ticks,
-                             bool show_ticks,
-                             float tick_linewidth,
-                             float tick_size,
-                             bool show_gridline,
-                             float gridline_width,
-                             float axis_linewidth,
-                             int tick_label_decimal_places,
-                             OptionalColour gridline_color,
-                             OptionalColour axis_color,
-                             OptionalColour font_color,
-                             std::optional<int> linked_subplot_idx) {
-    plotter.setYAxisSettings(
-        axisRecord<YAxisSettings>(min_num_ticks, max_num_ticks, init_num_ticks, show_ticks,
-                                  tick_linewidth, tick_size, show_gridline, gridline_width,
-                                  axis_linewidth, tick_label_decimal_places,
-                                  std::move(gridline_color), std::move(axis_color),
-                                  std::move(font_color)),
-        linked_subplot_idx);
-}
+constexpr auto setXAxisSettingsBinding =
+    &axisSettingsBinding<XAxisSettings, &Plotter::setXAxisSettings>;
+constexpr auto setYAxisSettingsBinding =
+    &axisSettingsBinding<YAxisSettings, &Plotter::setYAxisSettings, int>;
 
 template <typename Axis>
 auto tickKeywords(const Axis &d) {
@@ -121,7 +88,7 @@ auto tickKeywords(const Axis &d) {
                            py::arg_v("axis_linewidth", d.axis_linewidth));
 }
 
-auto colourKeywords() {
+auto colourAndSubplotKeywords() {
     return std::make_tuple(py::arg_v("gridline_color", py::none()),
                            py::arg_v("axis_color", py::none()),
                            py::arg_v("font_color", py::none()),
@@ -183,14 +150,14 @@ void registerStyle(PlotterClass &plotter) {
 }
 
 void registerAxisSettings(PlotterClass &plotter) {
-    defWithKeywords(plotter, "set_x_axis_settings", &setXAxisSettingsBinding,
-                    std::tuple_cat(tickKeywords(defaultXAxisSettings), colourKeywords()));
+    defWithKeywords(plotter, "set_x_axis_settings", setXAxisSettingsBinding,
+                    std::tuple_cat(tickKeywords(defaultXAxisSettings), colourAndSubplotKeywords()));
     const YAxisSettings &y = defaultYAxisSettings;
-    defWithKeywords(plotter, "set_y_axis_settings", &setYAxisSettingsBinding,
+    defWithKeywords(plotter, "set_y_axis_settings", setYAxisSettingsBinding,
                     std::tuple_cat(tickKeywords(y),
                                    std::make_tuple(py::arg_v("tick_label_decimal_places",
                                                              *y.tick_label_decimal_places)),
-                                   colourKeywords()));
+                                   colourAndSubplotKeywords()));
 }
 
 } // namespace quintarel

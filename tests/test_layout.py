@@ -1,0 +1,251 @@
+"""Subplot layout, linked subplots, axis limits and resizing."""
+
+import datetime as dt
+
+import pytest
+from conftest import entries, f32
+
+import quintarel
+
+INF = float("inf")
+UTC = dt.timezone.utc
+NANOS = 1_000_000_000
+
+
+def sent(plotter):
+    (entry,) = entries(plotter)
+    return entry
+
+
+def limit(alternative, value):
+    return {"alternative": alternative, "value": value}
+
+
+# Each call, what the engine must receive, and the error the stand-in engine
+# raises after journalling when it has no such pane, cell or size.
+CALLS = [
+    ("pin-default", lambda p: p.pin_y_axis(), {"call": "pinYAxis", "on": True, "linked_subplot_idx": None}, None),
+    (
+        "pin-off-main-pane",
+        lambda p: p.pin_y_axis(False, 0),
+        {"call": "pinYAxis", "on": False, "linked_subplot_idx": 0},
+        None,
+    ),
+    (
+        "pin-pane-2",
+        lambda p: p.pin_y_axis(False, 2),
+        {"call": "pinYAxis", "on": False, "linked_subplot_idx": 2},
+        IndexError,
+    ),
+    (
+        "y-limits-default",
+        lambda p: p.set_y_limits(),
+        {"call": "setYLimits", "min": None, "max": None, "linked_subplot_idx": None},
+        None,
+    ),
+    (
+        "y-limits-narrowed",
+        lambda p: p.set_y_limits(0.1, 1e39, 0),
+        {"call": "setYLimits", "min": 0.10000000149011612, "max": INF, "linked_subplot_idx": 0},
+        None,
+    ),
+    (
+        "y-limits-int-and-negative-overflow",
+        lambda p: p.set_y_limits(max=-1e39, min=-2),
+        {"call": "setYLimits", "min": -2.0, "max": -INF, "linked_subplot_idx": None},
+        None,
+    ),
+    (
+        "y-limits-pane-minus-1",
+        lambda p: p.set_y_limits(linked_subplot_idx=-1),
+        {"call": "setYLimits", "min": None, "max": None, "linked_subplot_idx": -1},
+        None,
+    ),
+    ("x-limits-default", lambda p: p.set_x_limits(), {"call": "setXLimits", "min": None, "max": None}, None),
+    ("link-default", lambda p: p.link_y_axes(), {"call": "linkYAxis", "on": True}, None),
+    ("link-off", lambda p: p.link_y_axes(on=False), {"call": "linkYAxis", "on": False}, None),
+    (
+        "subplot-keywords-in-another-order",
+        lambda p: p.add_subplot(col_span=4, row_span=3, col=2, row=1),
+        {"call": "addSubplot", "row": 1, "col": 2, "row_span": 3, "col_span": 4},
+        None,
+    ),
+    (
+        "subplot-zero-span",
+        lambda p: p.add_subplot(0, 0, 0, 1),
+        {"call": "addSubplot", "row": 0, "col": 0, "row_span": 0, "col_span": 1},
+        ValueError,
+    ),
+    ("active-subplot", lambda p: p.set_active_subplot(0, 0), {"call": "setActiveSubplot", "row": 0, "col": 0}, None),
+    (
+        "active-subplot-missing",
+        lambda p: p.set_active_subplot(col=5, row=-1),
+        {"call": "setActiveSubplot", "row": -1, "col": 5},
+        IndexError,
+    ),
+    (
+        "resize-linked-doubles",
+        lambda p: p.resize_linked_subplots([0.3, 0.7]),
+        {"call": "resizeLinkedSubplots", "y_heights": [0.3, 0.7]},
+        None,
+    ),
+    (
+        "resize-linked-empty",
+        lambda p: p.resize_linked_subplots([]),
+        {"call": "resizeLinkedSubplots", "y_heights": []},
+        None,
+    ),
+    (
+        "resize-linked-tuple-beyond-float",
+        lambda p: p.resize_linked_subplots((1, 1e39)),
+        {"call": "resizeLinkedSubplots", "y_heights": [1.0, 1e39]},
+        None,
+    ),
+    (
+        "linked-subplot-narrowed",
+        lambda p: p.add_linked_subplot(0.3),
+        {"call": "addLinkedSubplot", "height_as_proportion": 0.30000001192092896},
+        None,
+    ),
+    (
+        "linked-subplot-beyond-float",
+        lambda p: p.add_linked_subplot(height_as_proportion=1e39),
+        {"call": "addLinkedSubplot", "height_as_proportion": INF},
+        None,
+    ),
+    ("resize", lambda p: p.resize(640, 480), {"call": "resize", "width": 640, "height": 480}, None),
+    (
+        "resize-negative",
+        lambda p: p.resize(height=-1, width=-2),
+        {"call": "resize", "width": -2, "height": -1},
+        ValueError,
+    ),
+]
+
+
+@pytest.mark.parametrize(("call", "expected", "engine_error"), [c[1:] for c in CALLS], ids=[c[0] for c in CALLS])
+def test_arguments_reach_the_engine_unchanged(plotter, call, expected, engine_error):
+    if engine_error is None:
+        assert call(plotter) is None
+    else:
+        with pytest.raises(engine_error):
+            call(plotter)
+    assert sent(plotter) == expected
+
+
+def test_narrowed_values_are_the_nearest_32_bit_floats():
+    assert 0.10000000149011612 == f32(0.1) != 0.1
+    assert 0.30000001192092896 == f32(0.3) != 0.3
+
+
+# Values for one x limit and the variant alternative they must fill:
+# 0 an int, 1 a string, 2 a time point in nanoseconds since the epoch (UTC).
+X_LIMITS = [
+    ("int", 10, limit(0, 10)),
+    ("negative-int", -(2**31), limit(0, -(2**31))),
+    ("largest-int", 2**31 - 1, limit(0, 2**31 - 1)),
+    ("true", True, limit(0, 1)),
+    ("false", False, limit(0, 0)),
+    ("str", "2024-01-02", limit(1, b"2024-01-02")),
+    ("empty-str", "", limit(1, b"")),
+    ("digit-str", "10", limit(1, b"10")),
+    ("bytes", b"cat", limit(1, b"cat")),
+    ("datetime", dt.datetime(2024, 1, 2, 3, 4, 5, 6), limit(2, 1704164645 * NANOS + 6000)),
+    (
+        "aware-datetime-read-as-utc",
+        dt.datetime(2024, 1, 2, tzinfo=dt.timezone(dt.timedelta(hours=5))),
+        limit(2, 1704153600 * NANOS),
+    ),
+    ("date-at-midnight-utc", dt.date(2024, 1, 2), limit(2, 1704153600 * NANOS)),
+    ("pre-epoch-date", dt.date(1969, 12, 31), limit(2, -86400 * NANOS)),
+    ("time-on-the-epoch-day", dt.time(1, 0), limit(2, 3600 * NANOS)),
+]
+
+
+@pytest.mark.parametrize(("given", "expected"), [x[1:] for x in X_LIMITS], ids=[x[0] for x in X_LIMITS])
+@pytest.mark.parametrize("side", ["min", "max"])
+def test_x_limit_alternatives(plotter, side, given, expected):
+    plotter.set_x_limits(**{side: given})
+    other = "max" if side == "min" else "min"
+    assert sent(plotter) == {"call": "setXLimits", side: expected, other: None}
+
+
+def test_x_limits_min_and_max_independently(plotter):
+    when = dt.datetime(2024, 1, 2, tzinfo=UTC)
+    plotter.set_x_limits(10, when)
+    plotter.set_x_limits(max="z", min="a")
+    first, second = entries(plotter)
+    assert (first["min"], first["max"]) == (limit(0, 10), limit(2, 1704153600 * NANOS))
+    assert (second["min"], second["max"]) == (limit(1, b"a"), limit(1, b"z"))
+
+
+@pytest.mark.parametrize(
+    "given",
+    [2.5, 10.0, 2**31, -(2**31) - 1, [1], {"a": 1}, dt.timedelta(days=1), dt.datetime(1, 1, 1)],
+    ids=[
+        "float",
+        "integral-float",
+        "int-beyond-32-bits",
+        "int-below-32-bits",
+        "list",
+        "dict",
+        "timedelta",
+        "datetime-beyond-64-bit-nanoseconds",
+    ],
+)
+@pytest.mark.parametrize("side", ["min", "max"])
+def test_x_limits_that_no_alternative_accepts(plotter, side, given):
+    with pytest.raises(TypeError, match="incompatible function arguments"):
+        plotter.set_x_limits(**{side: given})
+    assert entries(plotter) == []
+
+
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda p: p.add_subplot(0, 0, 1),
+        lambda p: p.add_subplot(0, 0, 1, 1.0),
+        lambda p: p.add_subplot(0, 0, 1, 2**31),
+        lambda p: p.set_active_subplot(0),
+        lambda p: p.resize(2**31, 1),
+        lambda p: p.resize(10.0, 10),
+        lambda p: p.resize_linked_subplots(None),
+        lambda p: p.resize_linked_subplots("12"),
+        lambda p: p.resize_linked_subplots([0.5, "0.5"]),
+        lambda p: p.add_linked_subplot(),
+        lambda p: p.add_linked_subplot(None),
+        lambda p: p.set_y_limits("0"),
+        lambda p: p.set_y_limits(linked_subplot_idx=2**31),
+        lambda p: p.pin_y_axis(linked_subplot_idx=1.0),
+        lambda p: p.pin_y_axis(on="yes"),
+        lambda p: p.link_y_axes(True, 0),
+    ],
+    ids=[
+        "subplot-three-arguments",
+        "subplot-float-span",
+        "subplot-span-beyond-32-bits",
+        "active-subplot-one-argument",
+        "resize-width-beyond-32-bits",
+        "resize-float-width",
+        "linked-heights-none",
+        "linked-heights-str",
+        "linked-heights-str-element",
+        "linked-subplot-missing",
+        "linked-subplot-none",
+        "y-limit-str",
+        "y-limits-subplot-beyond-32-bits",
+        "pin-float-subplot",
+        "pin-str",
+        "link-extra-argument",
+    ],
+)
+def test_arguments_that_do_not_convert_are_type_errors(plotter, call):
+    with pytest.raises(TypeError, match="incompatible function arguments"):
+        call(plotter)
+    assert entries(plotter) == []
+
+
+def test_uninitialised_plotter_is_refused():
+    bare = quintarel.Plotter.__new__(quintarel.Plotter)
+    with pytest.raises(TypeError, match="was not initialised"):
+        bare.set_x_limits(1, 2)
