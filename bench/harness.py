@@ -1,0 +1,95 @@
+"""Timing helpers shared by the benchmarks.
+
+Every benchmark measures our path and its floor in the same process, one
+after the other, several times, and reports medians with their spread. A
+benchmark script run directly prints a table; run with --json it prints one
+JSON object per row for bench/run to collect.
+"""
+
+import json
+import statistics
+import sys
+import time
+
+
+def per_call(fn, number=1, repeat=7, warmup=1):
+    """Seconds per call of fn(), one figure per repetition."""
+    for _ in range(warmup):
+        for _ in range(number):
+            fn()
+    times = []
+    for _ in range(repeat):
+        start = time.perf_counter()
+        for _ in range(number):
+            fn()
+        times.append((time.perf_counter() - start) / number)
+    return times
+
+
+def calls_for(fn, target_seconds=0.05):
+    """How many calls of fn take about target_seconds."""
+    start = time.perf_counter()
+    fn()
+    once = max(time.perf_counter() - start, 1e-7)
+    return max(1, int(target_seconds / once))
+
+
+def summary(times):
+    median = statistics.median(times)
+    spread = (max(times) - min(times)) / median if median else 0.0
+    return median, spread
+
+
+def row(path, size, ours, floor, floor_name, note=""):
+    ours_median, ours_spread = summary(ours)
+    floor_median, floor_spread = summary(floor)
+    return {
+        "path": path,
+        "size": size,
+        "ours_s": ours_median,
+        "ours_spread": ours_spread,
+        "floor": floor_name,
+        "floor_s": floor_median,
+        "floor_spread": floor_spread,
+        "ratio": ours_median / floor_median if floor_median else float("inf"),
+        "note": note,
+    }
+
+
+def compare(path, size, ours_fn, floor_fn, floor_name, number=None, repeat=7, note=""):
+    """Times ours_fn and floor_fn alternately so that drift hits both alike."""
+    number_ours = number or calls_for(ours_fn)
+    number_floor = number or calls_for(floor_fn)
+    ours, floor = [], []
+    for _ in range(repeat):
+        ours += per_call(ours_fn, number_ours, repeat=1, warmup=0)
+        floor += per_call(floor_fn, number_floor, repeat=1, warmup=0)
+    return row(path, size, ours, floor, floor_name, note)
+
+
+def format_seconds(s):
+    for unit, scale in (("s", 1), ("ms", 1e-3), ("us", 1e-6), ("ns", 1e-9)):
+        if s >= scale:
+            return f"{s / scale:7.2f} {unit}"
+    return f"{s / 1e-9:7.2f} ns"
+
+
+def print_table(rows, out=sys.stdout):
+    header = f"{'path':44} {'size':>12} {'ours':>11} {'±':>5} {'floor':>11} {'±':>5} {'ratio':>7}  floor"
+    print(header, file=out)
+    print("-" * len(header), file=out)
+    for r in rows:
+        print(
+            f"{r['path']:44} {str(r['size']):>12} {format_seconds(r['ours_s'])} {r['ours_spread']:5.0%}"
+            f" {format_seconds(r['floor_s'])} {r['floor_spread']:5.0%} {r['ratio']:7.2f}  {r['floor']}"
+            + (f"  ({r['note']})" if r.get("note") else ""),
+            file=out,
+        )
+
+
+def emit(rows):
+    if "--json" in sys.argv:
+        for r in rows:
+            print(json.dumps(r))
+    else:
+        print_table(rows)
