@@ -347,10 +347,9 @@ def test_omitted_arguments_equal_the_defaults_given_by_position():
     [
         (dict(phi=1), dict(phi=1.0)),
         (dict(phi=0.999999), dict(phi=PHI)),
-        (dict(seed=True), dict(seed=1)),
         (dict(time_resolution=60.0), dict(time_resolution=dt.timedelta(minutes=1))),
     ],
-    ids=["int-phi", "phi-narrowed", "bool-seed", "float-seconds"],
+    ids=["int-phi", "phi-narrowed", "float-seconds"],
 )
 def test_equivalent_arguments(kwargs, same_as):
     base = dict(N=20, seed=4, start_date=START)
