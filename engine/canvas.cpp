@@ -65,13 +65,6 @@ Canvas::Canvas(Rect area, Rgba fill) : area_(area), clip_(area) {
 }
 
 void Canvas::blendRun(uint8_t *p, int count, Rgba c) {
-    if (c.a == 255) {
-        uint32_t pattern;
-        std::memcpy(&pattern, &c, 4);
-        for (int i = 0; i < count; ++i)
-            std::memcpy(p + 4 * i, &pattern, 4);
-        return;
-    }
     const uint32_t a = c.a, keep = 255 - a;
     const uint32_t r = c.r * a, g = c.g * a, b = c.b * a;
     for (int i = 0; i < count; ++i, p += 4) {
@@ -91,6 +84,15 @@ void Canvas::fillRect(int x0, int y0, int x1, int y1, Rgba color) {
     const size_t stride = static_cast<size_t>(area_.width()) * 4;
     uint8_t *row = pixels_.data() + static_cast<size_t>(r.y0 - area_.y0) * stride +
                    static_cast<size_t>(r.x0 - area_.x0) * 4;
+    if (color.a == 255) {  // most fills: opaque, often one pixel wide
+        uint32_t pattern;
+        std::memcpy(&pattern, &color, 4);
+        const int width = r.width();
+        for (int y = r.y0; y < r.y1; ++y, row += stride)
+            for (int x = 0; x < width; ++x)
+                std::memcpy(row + 4 * x, &pattern, 4);
+        return;
+    }
     for (int y = r.y0; y < r.y1; ++y, row += stride)
         blendRun(row, r.width(), color);
 }
