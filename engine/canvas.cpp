@@ -125,7 +125,7 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
     const double r = size / 2.0;
     const double thickness = std::max(1.0, size / 5.0);
     const int top = roundToInt(cy - r), bottom = std::max(top + 1, roundToInt(cy + r));
-    for (int y = top; y < bottom; ++y) {
+    for (int y = std::max(top, clip_.y0); y < std::min(bottom, clip_.y1); ++y) {
         const double dy = y + 0.5 - cy;  // from the centre to this row's middle
         double half = 0.0;
         switch (shape) {
