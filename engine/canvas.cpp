@@ -140,9 +140,9 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
             break;
         case Marker::Cross: {
             // two diagonals: one run each, or one run where they meet
-            const double t = thickness / 2.0;
-            const int a0 = roundToInt(cx - std::fabs(dy) - t), a1 = roundToInt(cx - std::fabs(dy) + t);
-            const int b0 = roundToInt(cx + std::fabs(dy) - t), b1 = roundToInt(cx + std::fabs(dy) + t);
+            const double t = thickness / 2.0, left = cx - std::fabs(dy), right = cx + std::fabs(dy);
+            const int a0 = roundToInt(left - t), a1 = roundToInt(left + t);
+            const int b0 = roundToInt(right - t), b1 = roundToInt(right + t);
             if (a1 >= b0) {
                 fillRow(y, a0, std::max(b1, a0 + 1), color);
             } else {

@@ -157,9 +157,12 @@ XView viewOf(const Subplot &subplot, const std::optional<Range> &data, const XKe
     return XView{*first, *last};
 }
 
+// The pad around a single value: a share of itself, or 1 around 0.
+double padAround(double value) { return value != 0.0 ? std::fabs(value) * kRangePad : 1.0; }
+
 Range padded(Range r) {
     const double span = r.hi - r.lo;
-    const double pad = span > 0.0 ? span * kRangePad : (r.lo != 0.0 ? std::fabs(r.lo) * kRangePad : 1.0);
+    const double pad = span > 0.0 ? span * kRangePad : padAround(r.lo);
     return {r.lo - pad, r.hi + pad};
 }
 
@@ -180,11 +183,10 @@ std::optional<Range> yRangeOf(const Pane &pane, const std::optional<Range> &exte
     if (fixed_hi)
         r.hi = *pane.y_max;
     if (!(r.hi > r.lo)) {
-        const double pad = std::max(std::fabs(fixed_hi && !fixed_lo ? r.hi : r.lo) * kRangePad, 1.0);
         if (fixed_hi && !fixed_lo)
-            r.lo = r.hi - pad;
+            r.lo = r.hi - padAround(r.hi);
         else
-            r.hi = r.lo + pad;
+            r.hi = r.lo + padAround(r.lo);
     }
     return r;
 }
@@ -194,7 +196,8 @@ std::vector<Rect> stackPanes(const Rect &plot, const std::vector<Pane> &panes) {
     std::vector<double> weights;
     double total = 0.0;
     for (const Pane &pane : panes) {
-        const double w = std::isfinite(pane.proportion) && pane.proportion > 0.0 ? pane.proportion : 0.0;
+        const double p = pane.proportion;
+        const double w = std::isfinite(p) && p > 0.0 ? p : 0.0;
         weights.push_back(w);
         total += w;
     }
@@ -249,8 +252,10 @@ SubplotLayout layoutSubplot(const Plotter::State &state, const Subplot &subplot,
     for (PaneLayout &pl : layout.panes) {
         PaneFrame &frame = pl.frame;
         frame.x = layout.x;
-        if (!layout.x.empty())
-            frame.slot = frame.rect.width() / (static_cast<double>(layout.x.last - layout.x.first) + 1.0);
+        if (!layout.x.empty()) {
+            const double positions = static_cast<double>(layout.x.last - layout.x.first) + 1.0;
+            frame.slot = frame.rect.width() / positions;
+        }
         std::optional<Range> extent;
         for (PreparedSeries &series : pl.series) {
             measureSeries(series, frame);
@@ -268,7 +273,8 @@ void drawPane(Canvas &canvas, const Plotter::State &state, const Palette &palett
     const Rect &rect = frame.rect;
     if (!pane.y_range || frame.x.empty() || rect.empty())
         return;
-    const int s = frame.scale;
+    // widths are in frame pixels
+    auto scaled = [&frame](float width) { return static_cast<double>(width) * frame.scale; };
     const AxisStyle xs = pane.pane->x_axis.value_or(defaultAxis(true));
     const AxisStyle ys = pane.pane->y_axis.value_or(defaultAxis(false));
     const std::vector<double> y_ticks = ticksOf(frame.y.lo, frame.y.hi, ys, false);
@@ -276,14 +282,15 @@ void drawPane(Canvas &canvas, const Plotter::State &state, const Palette &palett
         ticksOf(static_cast<double>(frame.x.first), static_cast<double>(frame.x.last), xs, true);
 
     canvas.setClip(rect);
+    const Rgba y_grid = colorOr(ys.gridline_color, palette.grid);
+    const Rgba x_grid = colorOr(xs.gridline_color, palette.grid);
     if (ys.show_gridline)
         for (double v : y_ticks)
-            canvas.strokeRow(frame.yAt(v), rect.x0, rect.x1, static_cast<double>(ys.gridline_width) * s,
-                             colorOr(ys.gridline_color, palette.grid));
+            canvas.strokeRow(frame.yAt(v), rect.x0, rect.x1, scaled(ys.gridline_width), y_grid);
     if (xs.show_gridline)
         for (double p : x_ticks)
             canvas.strokeColumn(frame.xAt(static_cast<long long>(p)), rect.y0, rect.y1,
-                                static_cast<double>(xs.gridline_width) * s, colorOr(xs.gridline_color, palette.grid));
+                                scaled(xs.gridline_width), x_grid);
     for (const PreparedSeries &series : pane.series)
         drawSeries(series, frame, canvas);
 
@@ -292,8 +299,8 @@ void drawPane(Canvas &canvas, const Plotter::State &state, const Palette &palett
     const bool right = state.args.axis_right;
     const Rgba y_color = colorOr(ys.axis_color, palette.axis);
     const Rgba x_color = colorOr(xs.axis_color, palette.axis);
-    const Stroke y_axis = strokeOf(static_cast<double>(ys.axis_linewidth) * s);
-    const Stroke x_axis = strokeOf(static_cast<double>(xs.axis_linewidth) * s);
+    const Stroke y_axis = strokeOf(scaled(ys.axis_linewidth));
+    const Stroke x_axis = strokeOf(scaled(xs.axis_linewidth));
     const int axis_x = right ? rect.x1 - y_axis.pixels : rect.x0;
     canvas.fillRect(axis_x, rect.y0, axis_x + y_axis.pixels, rect.y1,
                     withCoverage(y_color, y_axis.coverage));
@@ -301,19 +308,21 @@ void drawPane(Canvas &canvas, const Plotter::State &state, const Palette &palett
                     withCoverage(x_color, x_axis.coverage));
     auto tickLength = [&](const AxisStyle &style) {
         const double length = static_cast<double>(style.tick_size) * subplot.plot.height();
-        return std::isfinite(length) ? std::clamp(static_cast<int>(std::lround(length)), 1, 1 << 16) : 1;
+        if (!std::isfinite(length))
+            return 1;
+        return static_cast<int>(std::clamp(std::round(length), 1.0, 65536.0));
     };
     if (ys.show_ticks) {
         const int length = tickLength(ys);
         const int x0 = right ? rect.x1 : rect.x0 - length;
         for (double v : y_ticks)
-            canvas.strokeRow(frame.yAt(v), x0, x0 + length, static_cast<double>(ys.tick_linewidth) * s, y_color);
+            canvas.strokeRow(frame.yAt(v), x0, x0 + length, scaled(ys.tick_linewidth), y_color);
     }
     if (xs.show_ticks && lowest) {
         const int length = tickLength(xs);
         for (double p : x_ticks)
             canvas.strokeColumn(frame.xAt(static_cast<long long>(p)), rect.y1, rect.y1 + length,
-                                static_cast<double>(xs.tick_linewidth) * s, x_color);
+                                scaled(xs.tick_linewidth), x_color);
     }
     canvas.resetClip();
 }

@@ -260,14 +260,16 @@ void drawCandles(const CandlestickSeries &s, const PreparedSeries &p, const Pane
         return drawLine(lineModeValues(s), p.count, s.settings.line_mode_linewidth, up, frame,
                         canvas);
     if (frame.perColumn()) {
+        // one pixel has no room for caps
+        const CandlestickMode column_mode =
+            mode == CandlestickMode::BodyOnly ? mode : CandlestickMode::NoCaps;
         for (size_t c = 0; c < p.columns.size(); ++c) {
             const auto &[o, h, l, cl] = p.columns[c];
             if (std::isnan(o))
                 continue;
             const int x = frame.rect.x0 + static_cast<int>(c);
             const CandleColumns one{x, x + 1, x, x + 1, x, x + 1};
-            drawCandle(canvas, frame, mode == CandlestickMode::BodyOnly ? mode : CandlestickMode::NoCaps,
-                       one, o, h, l, cl, cl >= o ? up : down);
+            drawCandle(canvas, frame, column_mode, one, o, h, l, cl, cl >= o ? up : down);
         }
         return;
     }
