@@ -75,6 +75,23 @@ class TestBackground:
         for corner in (image[0, 0], image[0, -1], image[-1, 0], image[-1, -1]):
             assert tuple(corner) == expected
 
+    @pytest.mark.parametrize(
+        ("colour", "expected"),
+        [
+            ([0.0, 0.0, 1.0, 0.5], (127, 127, 255, 255)),
+            ([0.0, 0.0, 1.0], (0, 0, 255, 255)),
+            ([0.0, 0.0, 1.0, 1.0, 0.0], (0, 0, 255, 255)),
+            ([1.0, 0.0], (8, 153, 129, 255)),
+        ],
+        ids=["blends-by-alpha", "missing-alpha-is-opaque", "extra-component-ignored", "too-short-gives-default"],
+    )
+    def test_series_colour(self, colour, expected):
+        p = bare()
+        p.set_y_axis_settings(show_gridline=False)
+        p.set_x_axis_settings(show_gridline=False)
+        p.bar(f32(1), color=colour)
+        assert tuple(grab(p)[90, 50]) == expected
+
     def test_text_and_interactive_settings_leave_the_frame_unchanged(self):
         p = quintarel.Plotter(200, 150)
         candles(p, [1, 3], [4, 4], [0, 0], [3, 1])
