@@ -105,6 +105,7 @@ def main():
             baseline, ratio = f"{'-':>14}", f"{'-':>9}"
         print(f"{n:>10,} {ours * 1e3:13.3f} {baseline} {ratio} {per_candle:10.2f}")
         plt.close("all")
+    print("\nns/candle: the time above the empty frame's, per candle")
 
 
 if __name__ == "__main__":
