@@ -1,6 +1,7 @@
 // The stand-in engine: keeps what it is given, journals every call and
 // renders the chart into an RGBA frame on demand.
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -138,8 +139,13 @@ void Plotter::pinYAxis(bool on, std::optional<int> linked_subplot_idx) {
     record(&state_->journal,
            entry("pinYAxis", "on", on, "linked_subplot_idx", linked_subplot_idx));
     Pane &pane = state_->pane(linked_subplot_idx.value_or(0));
-    pane.pinned = on;
+    pane.pinned = false;
     pane.pinned_range.reset();
+    if (on) {
+        // keep the range the pane shows now; a pane that shows nothing yet pins nothing
+        pane.pinned_range = shownYRange(*state_, pane);
+        pane.pinned = true;
+    }
 }
 
 void Plotter::setYLimits(std::optional<double> min,
@@ -189,9 +195,19 @@ void Plotter::resize(int width, int height) {
 void Plotter::addLinkedSubplot(double height_as_proportion) {
     record(&state_->journal,
            entry("addLinkedSubplot", "height_as_proportion", height_as_proportion));
+    auto &panes = state_->activeSubplot().panes;
+    if (height_as_proportion > 0.0 && height_as_proportion < 1.0) {
+        // the new pane takes that share of the subplot's height from the others
+        double total = 0.0;
+        for (const Pane &p : panes)
+            total += std::isfinite(p.proportion) && p.proportion > 0.0 ? p.proportion : 0.0;
+        if (total > 0.0)
+            for (Pane &p : panes)
+                p.proportion *= (1.0 - height_as_proportion) / total;
+    }
     Pane pane;
     pane.proportion = height_as_proportion;
-    state_->activeSubplot().panes.push_back(std::move(pane));
+    panes.push_back(std::move(pane));
 }
 
 void Plotter::resizeLinkedSubplots(std::vector<double> y_heights) {

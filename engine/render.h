@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "state.h"
@@ -16,5 +17,9 @@ struct Frame {
 
 // Renders the whole chart, or only the given region of it.
 Frame renderFrame(const Plotter::State &state, std::optional<Region> region);
+
+// The y range the pane shows now, if it shows any.
+std::optional<std::pair<double, double>> shownYRange(const Plotter::State &state,
+                                                     const Pane &pane);
 
 } // namespace mirovanta

@@ -58,7 +58,7 @@ struct AxisStyle {
 
 // One pane: the main pane of a subplot (index 0) or a linked pane below it.
 struct Pane {
-    double proportion = 1.0;
+    double proportion = 1.0;  // share of the subplot's height, as a weight among its panes
     std::vector<Series> series;
     std::optional<double> y_min, y_max;
     bool pinned = false;

@@ -1,0 +1,539 @@
+// Each kind of series: how many elements it draws, which positions and values
+// it covers in view, and its pixels. Arrays are read here, at render time, and
+// never beyond their counts.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+#include "chart.h"
+
+namespace mirovanta {
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
+
+inline bool finite(float v) { return std::fabs(v) <= FLT_MAX; }
+
+// Pixel coordinates far outside the pane only need to stay outside it.
+double clampTo(double v, const Rect &rect, bool vertical) {
+    const double lo = (vertical ? rect.y0 : rect.x0) - 4.0;
+    const double hi = (vertical ? rect.y1 : rect.x1) + 4.0;
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+int px(double v) { return static_cast<int>(std::lround(v)); }
+
+// A share of a slot; values that make no width give none, wider than the
+// slot gives the slot.
+double ratioOf(double ratio) { return ratio > 0.0 ? std::min(ratio, 1.0) : 0.0; }
+
+size_t datesCount(const std::optional<DatesRef> &dates) {
+    if (!dates)
+        return kNoLimit;
+    return std::visit([](const auto &ref) { return ref.get().size(); }, *dates);
+}
+
+// The x positions of series indices in view.
+struct IndexRange {
+    long long first = 0, last = -1;
+};
+
+IndexRange visible(const PaneFrame &frame, size_t count) {
+    return {std::max(frame.x.first, 0LL),
+            std::min(frame.x.last, static_cast<long long>(count) - 1)};
+}
+
+// Calls `fn(column, begin, end)` for each pixel column of the pane with the
+// series indices [begin, end) whose slots are centred in it.
+template <typename Fn>
+void forEachColumn(const PaneFrame &frame, IndexRange range, Fn fn) {
+    const int width = frame.rect.width();
+    if (range.last < range.first)
+        return;
+    auto bound = [&](long long column) {
+        return std::clamp(frame.firstInColumn(column), range.first, range.last + 1);
+    };
+    long long begin = bound(0);
+    for (int c = 0; c < width && begin <= range.last; ++c) {
+        const long long end = bound(c + 1);
+        if (end > begin)
+            fn(c, static_cast<size_t>(begin), static_cast<size_t>(end));
+        begin = end;
+    }
+}
+
+// The vertical extent a line covers in each pixel column of a pane, so that
+// every pixel of the line is blended once, however many points share a column.
+class ColumnSpans {
+public:
+    explicit ColumnSpans(int width)
+        : lo_(static_cast<size_t>(width), HUGE_VAL), hi_(static_cast<size_t>(width), -HUGE_VAL) {}
+
+    void point(double x, double y) {
+        if (x >= 0.0 && x < static_cast<double>(lo_.size()))
+            cover(static_cast<size_t>(x), y, y);
+    }
+
+    // From (xa, ya) to (xb, yb), xa <= xb, x relative to the pane's left edge.
+    void segment(double xa, double ya, double xb, double yb) {
+        const double width = static_cast<double>(lo_.size());
+        if (xb < 0.0 || xa >= width)
+            return;
+        const double c0 = std::max(0.0, std::floor(xa)), c1 = std::min(width - 1.0, std::floor(xb));
+        const double slope = xb > xa ? (yb - ya) / (xb - xa) : 0.0;
+        for (double c = c0; c <= c1; c += 1.0) {
+            const double xs = std::max(xa, c), xe = std::min(xb, c + 1.0);
+            cover(static_cast<size_t>(c), ya + slope * (xs - xa), ya + slope * (xe - xa));
+        }
+    }
+
+    void fill(Canvas &canvas, const Rect &rect, double width, Rgba color) const {
+        const Stroke stroke = strokeOf(width);
+        const Rgba c = withCoverage(color, stroke.coverage);
+        const double half = stroke.pixels / 2.0;
+        for (size_t i = 0; i < lo_.size(); ++i) {
+            if (lo_[i] > hi_[i])
+                continue;
+            const int x = rect.x0 + static_cast<int>(i);
+            const int y0 = px(lo_[i] - half);
+            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, px(hi_[i] + half)), c);
+        }
+    }
+
+private:
+    void cover(size_t column, double a, double b) {
+        lo_[column] = std::min(lo_[column], std::min(a, b));
+        hi_[column] = std::max(hi_[column], std::max(a, b));
+    }
+    std::vector<double> lo_, hi_;
+};
+
+// ---- values as a line: line series and the line modes of candlesticks ----
+
+void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame) {
+    const IndexRange r = visible(frame, p.count);
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    for (long long i = r.first; i <= r.last; ++i) {
+        const float v = values[i];
+        if (finite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    if (lo <= hi)
+        include(p.y_extent, lo, hi);
+}
+
+void drawLine(const float *values, size_t count, double width, Rgba color,
+              const PaneFrame &frame, Canvas &canvas) {
+    const IndexRange r = visible(frame, count);
+    if (r.last < r.first)
+        return;
+    // one point on either side of the view, so the line runs to the pane's edges
+    const long long from = std::max(r.first - 1, 0LL);
+    const long long to = std::min(r.last + 1, static_cast<long long>(count) - 1);
+    ColumnSpans spans(frame.rect.width());
+    bool joined = false;
+    double px0 = 0.0, py0 = 0.0;
+    for (long long i = from; i <= to; ++i) {
+        const float v = values[i];
+        if (!finite(v)) {
+            joined = false;  // a gap in the data is a gap in the line
+            continue;
+        }
+        const double x = frame.xAt(i) - frame.rect.x0;
+        const double y = clampTo(frame.yAt(v), frame.rect, true);
+        if (joined)
+            spans.segment(px0, py0, x, y);
+        else
+            spans.point(x, y);
+        px0 = x;
+        py0 = y;
+        joined = true;
+    }
+    spans.fill(canvas, frame.rect, width * frame.scale, color);
+}
+
+// ---- candlesticks ----
+
+const Rgba kUp{8, 153, 129, 255};
+const Rgba kDown{244, 52, 68, 255};
+const Rgba kLine{128, 128, 128, 255};
+const Rgba kScatter{31, 117, 179, 255};
+
+bool isLineMode(CandlestickMode mode) {
+    return mode == CandlestickMode::LineOpen || mode == CandlestickMode::LineClose;
+}
+
+const float *lineModeValues(const CandlestickSeries &s) {
+    return s.settings.mode == CandlestickMode::LineOpen ? s.open.data : s.close.data;
+}
+
+bool validCandle(const CandlestickSeries &s, size_t i) {
+    return finite(s.open.data[i]) && finite(s.high.data[i]) && finite(s.low.data[i]) &&
+           finite(s.close.data[i]);
+}
+
+void measureCandles(const CandlestickSeries &s, PreparedSeries &p, const PaneFrame &frame) {
+    if (isLineMode(s.settings.mode))
+        return measureLine(lineModeValues(s), p, frame);
+    const IndexRange r = visible(frame, p.count);
+    if (frame.perColumn()) {
+        p.columns.assign(static_cast<size_t>(frame.rect.width()), {kNaN, kNaN, kNaN, kNaN});
+        const float *open = s.open.data, *high = s.high.data, *low = s.low.data,
+                    *close = s.close.data;
+        forEachColumn(frame, r, [&](int c, size_t begin, size_t end) {
+            // the common case, every value finite, without a branch per candle
+            bool clean = true;
+            float hi = -HUGE_VALF, lo = HUGE_VALF;
+            for (size_t i = begin; i < end; ++i) {
+                clean &= finite(open[i]) & finite(high[i]) & finite(low[i]) & finite(close[i]);
+                hi = high[i] > hi ? high[i] : hi;
+                lo = low[i] < lo ? low[i] : lo;
+            }
+            std::array<float, 4> agg{kNaN, -HUGE_VALF, HUGE_VALF, kNaN};
+            if (clean)
+                agg = {open[begin], hi, lo, close[end - 1]};
+            for (size_t i = begin; i < end && !clean; ++i) {
+                if (!validCandle(s, i))
+                    continue;
+                if (std::isnan(agg[0]))
+                    agg[0] = s.open.data[i];
+                agg[1] = std::max(agg[1], s.high.data[i]);
+                agg[2] = std::min(agg[2], s.low.data[i]);
+                agg[3] = s.close.data[i];
+            }
+            if (!std::isnan(agg[0])) {
+                p.columns[static_cast<size_t>(c)] = agg;
+                include(p.y_extent, std::min(agg[2], std::min(agg[0], agg[3])),
+                        std::max(agg[1], std::max(agg[0], agg[3])));
+            }
+        });
+        return;
+    }
+    for (long long i = r.first; i <= r.last; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!validCandle(s, k))
+            continue;
+        const float o = s.open.data[k], h = s.high.data[k], l = s.low.data[k], c = s.close.data[k];
+        include(p.y_extent, std::min({o, h, l, c}), std::max({o, h, l, c}));
+    }
+}
+
+struct CandleColumns {
+    int body0, body1, wick0, wick1, cap0, cap1;
+};
+
+void drawCandle(Canvas &canvas, const PaneFrame &frame, CandlestickMode mode,
+                const CandleColumns &x, float open, float high, float low, float close,
+                Rgba color) {
+    auto row = [&](float v) { return px(clampTo(frame.yAt(v), frame.rect, true)); };
+    const int body_top = row(std::max(open, close));
+    const int body_bottom = std::max(body_top + 1, row(std::min(open, close)));
+    canvas.fillRect(x.body0, body_top, x.body1, body_bottom, color);
+    if (mode == CandlestickMode::BodyOnly)
+        return;
+    const int top = std::min(row(std::max(high, std::max(open, close))), body_top);
+    const int bottom = std::max(row(std::min(low, std::min(open, close))), body_bottom);
+    // caps sit at the wick's ends; the wick stops short of them and of the
+    // body, so no pixel is blended twice
+    const int cap_rows = mode == CandlestickMode::Full ? frame.scale : 0;
+    const int upper_cap = std::min(cap_rows, body_top - top);
+    const int lower_cap = std::min(cap_rows, bottom - body_bottom);
+    canvas.fillRect(x.cap0, top, x.cap1, top + upper_cap, color);
+    canvas.fillRect(x.wick0, top + upper_cap, x.wick1, body_top, color);
+    canvas.fillRect(x.wick0, body_bottom, x.wick1, bottom - lower_cap, color);
+    canvas.fillRect(x.cap0, bottom - lower_cap, x.cap1, bottom, color);
+}
+
+void drawCandles(const CandlestickSeries &s, const PreparedSeries &p, const PaneFrame &frame,
+                 Canvas &canvas) {
+    const Rgba up = toRgba(s.settings.up_color, kUp);
+    const Rgba down = toRgba(s.settings.down_color, kDown);
+    const CandlestickMode mode = s.settings.mode;
+    if (isLineMode(mode))
+        return drawLine(lineModeValues(s), p.count, s.settings.line_mode_linewidth, up, frame,
+                        canvas);
+    if (frame.perColumn()) {
+        // one pixel has no room for caps
+        const CandlestickMode column_mode =
+            mode == CandlestickMode::BodyOnly ? mode : CandlestickMode::NoCaps;
+        for (size_t c = 0; c < p.columns.size(); ++c) {
+            const auto &[o, h, l, cl] = p.columns[c];
+            if (std::isnan(o))
+                continue;
+            const int x = frame.rect.x0 + static_cast<int>(c);
+            const CandleColumns one{x, x + 1, x, x + 1, x, x + 1};
+            drawCandle(canvas, frame, column_mode, one, o, h, l, cl, cl >= o ? up : down);
+        }
+        return;
+    }
+    const double body = std::max(1.0, ratioOf(s.settings.candle_width_ratio) * frame.slot);
+    const double cap = std::max(1.0, ratioOf(s.settings.cap_width_ratio) * body);
+    const IndexRange r = visible(frame, p.count);
+    for (long long i = r.first; i <= r.last; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (!validCandle(s, k))
+            continue;
+        const double xc = frame.xAt(i);
+        CandleColumns x;
+        x.body0 = px(xc - body / 2.0);
+        x.body1 = std::max(x.body0 + 1, px(xc + body / 2.0));
+        x.wick0 = px(xc - frame.scale / 2.0);
+        x.wick1 = x.wick0 + frame.scale;
+        x.cap0 = px(xc - cap / 2.0);
+        x.cap1 = std::max(x.cap0 + 1, px(xc + cap / 2.0));
+        const float o = s.open.data[k], c = s.close.data[k];
+        drawCandle(canvas, frame, mode, x, o, s.high.data[k], s.low.data[k], c,
+                   c >= o ? up : down);
+    }
+}
+
+// ---- bars ----
+
+std::optional<float> barBase(const BarSeries &s) {
+    if (s.settings.min_value && finite(*s.settings.min_value))
+        return s.settings.min_value;
+    return std::nullopt;
+}
+
+void measureBars(const BarSeries &s, PreparedSeries &p, const PaneFrame &frame) {
+    const IndexRange r = visible(frame, p.count);
+    const float *y = s.y.data;
+    if (frame.perColumn()) {
+        p.columns.assign(static_cast<size_t>(frame.rect.width()), {kNaN, kNaN, kNaN, kNaN});
+        forEachColumn(frame, r, [&](int c, size_t begin, size_t end) {
+            float lo = HUGE_VALF, hi = -HUGE_VALF;
+            for (size_t i = begin; i < end; ++i) {
+                if (finite(y[i])) {
+                    lo = std::min(lo, y[i]);
+                    hi = std::max(hi, y[i]);
+                }
+            }
+            if (lo <= hi)
+                p.columns[static_cast<size_t>(c)] = {lo, hi, kNaN, kNaN};
+        });
+        for (const auto &column : p.columns)
+            if (!std::isnan(column[0]))
+                include(p.y_extent, column[0], column[1]);
+    } else {
+        measureLine(y, p, frame);
+    }
+    if (p.y_extent && barBase(s))
+        include(p.y_extent, *barBase(s), *barBase(s));
+}
+
+void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &frame,
+              Canvas &canvas) {
+    const Rgba color = toRgba(s.settings.color, kUp);
+    const std::optional<float> base_value = barBase(s);
+    // without a base the bars stand on the pane's lower edge
+    const double base = base_value ? clampTo(frame.yAt(*base_value), frame.rect, true)
+                                   : static_cast<double>(frame.rect.y1);
+    auto bar = [&](int x0, int x1, float lo, float hi) {
+        const double top = std::min(base, clampTo(frame.yAt(hi), frame.rect, true));
+        const double bottom = std::max(base, clampTo(frame.yAt(lo), frame.rect, true));
+        const int y0 = px(top);
+        canvas.fillRect(x0, y0, x1, std::max(y0 + 1, px(bottom)), color);
+    };
+    if (frame.perColumn()) {
+        for (size_t c = 0; c < p.columns.size(); ++c) {
+            if (std::isnan(p.columns[c][0]))
+                continue;
+            const int x = frame.rect.x0 + static_cast<int>(c);
+            bar(x, x + 1, p.columns[c][0], p.columns[c][1]);
+        }
+        return;
+    }
+    const double width = std::max(1.0, ratioOf(s.settings.width_ratio) * frame.slot);
+    const IndexRange r = visible(frame, p.count);
+    for (long long i = r.first; i <= r.last; ++i) {
+        const float v = s.y.data[i];
+        if (!finite(v))
+            continue;
+        const double xc = frame.xAt(i);
+        const int x0 = px(xc - width / 2.0);
+        bar(x0, std::max(x0 + 1, px(xc + width / 2.0)), v, v);
+    }
+}
+
+// ---- scatter ----
+
+long long scatterPosition(const ScatterSeries &s, const PreparedSeries &p, size_t i) {
+    if (const auto *x = std::get_if<Span<int>>(&s.x))
+        return x->data[i];
+    return p.positions[i];
+}
+
+bool scatterShown(const ScatterSeries &s, const PreparedSeries &p, const PaneFrame &frame,
+                  size_t i) {
+    if (std::holds_alternative<Span<int>>(s.x) == false && p.positions[i] < 0)
+        return false;
+    const long long position = scatterPosition(s, p, i);
+    return position >= frame.x.first && position <= frame.x.last && finite(s.y.data[i]);
+}
+
+void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
+    for (size_t i = 0; i < p.count; ++i)
+        if (scatterShown(s, p, frame, i))
+            include(p.y_extent, s.y.data[i], s.y.data[i]);
+}
+
+Marker markerOf(ScatterShape shape) {
+    switch (shape) {
+    case ScatterShape::Circle: return Marker::Circle;
+    case ScatterShape::TriangleUp: return Marker::TriangleUp;
+    case ScatterShape::TriangleDown: return Marker::TriangleDown;
+    case ScatterShape::Cross: break;
+    }
+    return Marker::Cross;
+}
+
+void drawScatter(const ScatterSeries &s, const PreparedSeries &p, const PaneFrame &frame,
+                 Canvas &canvas) {
+    const ScatterSettings &st = s.settings;
+    const Rgba color = toRgba(st.color, kScatter);
+    // a fixed size is a share of the pane's height, a free size is in pixels
+    const double size = st.fixed_size ? st.marker_size_fixed * frame.rect.height()
+                                      : st.marker_size_free * frame.scale;
+    const Marker shape = markerOf(st.shape);
+    for (size_t i = 0; i < p.count; ++i)
+        if (scatterShown(s, p, frame, i))
+            canvas.marker(shape, frame.xAt(scatterPosition(s, p, i)),
+                          frame.yAt(s.y.data[i]), size, color);
+}
+
+// Positions of scatter x values that are labels or dates, -1 where the pane
+// has no such label or date.
+std::vector<long long> matchLabels(const std::vector<std::string> &x, size_t count,
+                                   const std::vector<std::string> *labels) {
+    std::vector<long long> positions(count, -1);
+    if (labels == nullptr)
+        return positions;
+    std::unordered_map<std::string_view, long long> index;
+    index.reserve(labels->size());
+    for (size_t i = 0; i < labels->size(); ++i)
+        index.emplace((*labels)[i], static_cast<long long>(i));  // the first of equal labels
+    for (size_t i = 0; i < count; ++i) {
+        auto found = index.find(x[i]);
+        if (found != index.end())
+            positions[i] = found->second;
+    }
+    return positions;
+}
+
+std::vector<long long> matchDates(const std::vector<TimePoint> &x, size_t count,
+                                  const std::vector<TimePoint> *dates) {
+    std::vector<long long> positions(count, -1);
+    if (dates == nullptr)
+        return positions;
+    for (size_t i = 0; i < count; ++i) {
+        // dates run in ascending order
+        size_t lo = 0, hi = dates->size();
+        while (lo < hi) {
+            const size_t mid = lo + (hi - lo) / 2;
+            if ((*dates)[mid] < x[i])
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        if (lo < dates->size() && (*dates)[lo] == x[i])
+            positions[i] = static_cast<long long>(lo);
+    }
+    return positions;
+}
+
+template <typename... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <typename... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+} // namespace
+
+XKeys keysOf(const Series &series) {
+    XKeys keys;
+    const std::optional<DatesRef> *dates = std::visit(
+        Overloaded{[](const ScatterSeries &) -> const std::optional<DatesRef> * { return nullptr; },
+                   [](const auto &s) -> const std::optional<DatesRef> * { return &s.dates; }},
+        series);
+    if (dates != nullptr && *dates) {
+        if (const auto *labels = std::get_if<0>(&**dates))
+            keys.labels = &labels->get();
+        else
+            keys.dates = &std::get<1>(**dates).get();
+    }
+    return keys;
+}
+
+PreparedSeries locateSeries(const Series &series, const XKeys &keys) {
+    PreparedSeries p;
+    p.series = &series;
+    std::visit(Overloaded{
+                   [&](const CandlestickSeries &s) {
+                       p.count = std::min({s.open.count, s.high.count, s.low.count,
+                                           s.close.count, datesCount(s.dates)});
+                   },
+                   [&](const LineSeries &s) { p.count = std::min(s.y.count, datesCount(s.dates)); },
+                   [&](const BarSeries &s) { p.count = std::min(s.y.count, datesCount(s.dates)); },
+                   [&](const ScatterSeries &s) {
+                       std::visit(
+                           Overloaded{
+                               [&](const Span<int> &x) {
+                                   p.count = std::min(x.count, s.y.count);
+                                   for (size_t i = 0; i < p.count; ++i)
+                                       include(p.x_extent, x.data[i], x.data[i]);
+                               },
+                               [&](const std::vector<std::string> *x) {
+                                   p.count = std::min(x->size(), s.y.count);
+                                   p.positions = matchLabels(*x, p.count, keys.labels);
+                               },
+                               [&](const std::vector<TimePoint> *x) {
+                                   p.count = std::min(x->size(), s.y.count);
+                                   p.positions = matchDates(*x, p.count, keys.dates);
+                               }},
+                           s.x);
+                       for (long long position : p.positions)
+                           if (position >= 0)
+                               include(p.x_extent, static_cast<double>(position),
+                                       static_cast<double>(position));
+                   }},
+               series);
+    if (!std::holds_alternative<ScatterSeries>(series) && p.count > 0)
+        p.x_extent = Range{0.0, static_cast<double>(p.count - 1)};
+    return p;
+}
+
+void measureSeries(PreparedSeries &p, const PaneFrame &frame) {
+    p.y_extent.reset();
+    p.columns.clear();
+    if (frame.x.empty() || p.count == 0)
+        return;
+    std::visit(Overloaded{[&](const CandlestickSeries &s) { measureCandles(s, p, frame); },
+                          [&](const LineSeries &s) { measureLine(s.y.data, p, frame); },
+                          [&](const BarSeries &s) { measureBars(s, p, frame); },
+                          [&](const ScatterSeries &s) { measureScatter(s, p, frame); }},
+               *p.series);
+}
+
+void drawSeries(const PreparedSeries &p, const PaneFrame &frame, Canvas &canvas) {
+    if (frame.x.empty() || p.count == 0)
+        return;
+    std::visit(
+        Overloaded{[&](const CandlestickSeries &s) { drawCandles(s, p, frame, canvas); },
+                   [&](const LineSeries &s) {
+                       drawLine(s.y.data, p.count, s.settings.width,
+                                toRgba(s.settings.color, kLine), frame, canvas);
+                   },
+                   [&](const BarSeries &s) { drawBars(s, p, frame, canvas); },
+                   [&](const ScatterSeries &s) { drawScatter(s, p, frame, canvas); }},
+        *p.series);
+}
+
+} // namespace mirovanta
