@@ -31,8 +31,10 @@ Stroke strokeOf(double width);
 // Half-open pixel rectangle [x0, x1) x [y0, y1).
 struct Rect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int width() const { return x1 - x0; }
-    int height() const { return y1 - y0; }
+    // Margins wider than a small frame leave an empty rectangle, never a
+    // negative one.
+    int width() const { return x1 > x0 ? x1 - x0 : 0; }
+    int height() const { return y1 > y0 ? y1 - y0 : 0; }
     bool empty() const { return x1 <= x0 || y1 <= y0; }
     Rect intersect(const Rect &o) const {
         return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};

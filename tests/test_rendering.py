@@ -106,6 +106,20 @@ class TestBackground:
         p.set_camera_settings(wheel_speed=1.0)
         assert np.array_equal(grab(p), before)
 
+    @pytest.mark.parametrize("series", ["candlestick", "line", "bar", "scatter"])
+    def test_frame_smaller_than_its_margins_is_all_background(self, series):
+        p = quintarel.Plotter(40, 30)  # margins of 50 and 25 leave no plot area
+        y = f32(1, 2, 3)
+        labels = quintarel.StringVector(["a", "b", "c"])
+        {
+            "candlestick": lambda: p.candlestick(y, y, y, y, labels),
+            "line": lambda: p.line(y, labels),
+            "bar": lambda: p.bar(y, labels),
+            "scatter": lambda: p.scatter(labels, y),
+        }[series]()
+        p.set_x_limits(1, "c")
+        assert (grab(p) == WHITE).all()
+
 
 class TestCandlesticks:
     def test_rising_and_falling_candles_take_their_colours(self):
