@@ -10,6 +10,7 @@ namespace mirovanta_journal {
 
 namespace {
 
+bool g_enabled = false;
 uint64_t g_constructed = 0;
 uint64_t g_destroyed = 0;
 Entry g_last_construction;
@@ -32,6 +33,8 @@ void clear(Plotter &plotter) { internal::stateOf(plotter).journal.clear(); }
 
 const Entry &lastConstruction() { return g_last_construction; }
 
+void setEnabled(bool on) { g_enabled = on; }
+
 uint64_t constructed() { return g_constructed; }
 uint64_t destroyed() { return g_destroyed; }
 
@@ -47,6 +50,8 @@ bool armFailure(const std::string &kind, const std::string &message) {
 
 namespace internal {
 
+bool enabled() { return g_enabled; }
+
 void countConstruction() { ++g_constructed; }
 void countDestruction() { ++g_destroyed; }
 
@@ -58,7 +63,6 @@ void record(std::deque<Entry> *journal, Entry entry) {
             journal->pop_front();
         journal->push_back(std::move(entry));
     }
-    throwIfArmed();
 }
 
 // An exception type outside the std::exception hierarchy.

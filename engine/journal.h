@@ -30,6 +30,10 @@ struct Entry {
     Record args;
 };
 
+// Journalling costs every call a copy of its arguments, so it is off until
+// the test hooks switch it on; the counts and armed failures always work.
+void setEnabled(bool on);
+
 // Oldest entries are dropped beyond this many per Plotter.
 constexpr size_t kJournalCapacity = 512;
 

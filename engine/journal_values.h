@@ -21,8 +21,7 @@ inline Plotter::State &stateOf(const Plotter &plotter) { return PlotterAccess::s
 
 void countConstruction();
 void countDestruction();
-// Appends to the journal (nullptr: the process-wide construction record),
-// then throws the armed failure, if any.
+// Appends to the journal (nullptr: the process-wide construction record).
 void record(std::deque<Entry> *journal, Entry entry);
 void throwIfArmed();
 
@@ -102,6 +101,17 @@ inline Entry entry(const char *call, const Args &...args) {
     Entry e{call, {}};
     addFields(e.args, args...);
     return e;
+}
+
+bool enabled();
+
+// Journals a call as it arrives (the entry is only built while journalling
+// is on), then throws the armed failure, if any.
+template <typename... Args>
+inline void journal(std::deque<Entry> *journal, const char *call, const Args &...args) {
+    if (enabled())
+        record(journal, entry(call, args...));
+    throwIfArmed();
 }
 
 } // namespace mirovanta_journal::internal

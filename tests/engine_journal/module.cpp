@@ -52,6 +52,7 @@ const Plotter &enginePlotter(py::handle plotter) { return plotter.cast<const Plo
 } // namespace
 
 PYBIND11_MODULE(mirovanta_journal, m) {
+    journal::setEnabled(true);
     m.def("entries", [](py::handle plotter) {
         py::list list;
         for (const auto &entry : journal::entries(enginePlotter(plotter)))
