@@ -30,16 +30,19 @@ struct ArrayView {
 
 // The engine reads `count` consecutive elements from `data`, and may do so
 // after the call returns, so an array whose elements are not one forward run
-// is copied into C order, and an array that is not the caller's own object is
-// kept alive with the Plotter (see tieConverted).
+// of properly aligned values is copied into C order, and an array that is not
+// the caller's own object is kept alive with the Plotter (see tieConverted).
 template <typename T>
 ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
+    constexpr int readable = py::array::c_style | py::detail::npy_api::NPY_ARRAY_ALIGNED_;
     auto array = py::reinterpret_borrow<py::array>(arg.array);
     if (array.ndim() == 0)
         throw std::invalid_argument(std::string(keyword) +
                                     " must be an array with at least one dimension");
-    if (!(array.flags() & py::array::c_style))
-        array = py::array_t<T, py::array::c_style | py::array::forcecast>::ensure(array);
+    // The converting constructor raises numpy's own error (a MemoryError)
+    // where ensure() would hand back an empty handle.
+    if ((array.flags() & readable) != readable)
+        array = py::array_t<T, readable | py::array::forcecast>(array);
     ArrayView<T> view;
     view.data = static_cast<const T *>(array.data());
     // A (n, 0) array has n rows but no elements to read.

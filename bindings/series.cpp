@@ -94,20 +94,18 @@ void scatterBinding(Plotter &plotter,
     auto yv = toArrayView(y, "y");
     ScatterSettings settings{parseScatterShape(shape), std::move(color), fixed_size,
                              marker_size_fixed, marker_size_free};
-    if (const auto *positions = std::get_if<ArrayArg<int32_t>>(&x)) {
-        auto xv = toArrayView(*positions, "x");
-        tieConverted(plotter, xv, yv);
-        plotter.scatter(xv.data, xv.count, yv.data, yv.count, engaged(std::move(settings)),
-                        linked_subplot_idx);
-        return;
-    }
-    tieConverted(plotter, yv);
     std::visit(
-        [&](const auto &labels) {
-            using Ref = std::decay_t<decltype(labels)>;
-            if constexpr (!std::is_same_v<Ref, ArrayArg<int32_t>>)
-                plotter.scatter(labels.get(), yv.data, yv.count, engaged(std::move(settings)),
+        [&](const auto &xs) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(xs)>, ArrayArg<int32_t>>) {
+                auto xv = toArrayView(xs, "x");
+                tieConverted(plotter, xv, yv);
+                plotter.scatter(xv.data, xv.count, yv.data, yv.count,
+                                engaged(std::move(settings)), linked_subplot_idx);
+            } else {
+                tieConverted(plotter, yv);
+                plotter.scatter(xs.get(), yv.data, yv.count, engaged(std::move(settings)),
                                 linked_subplot_idx);
+            }
         },
         x);
 }
