@@ -19,6 +19,14 @@ struct ArrayArg {
     py::object array;
 };
 
+// Any other argument the engine keeps a reference into, converted as T,
+// together with the object the caller passed.
+template <typename T>
+struct Passed {
+    py::handle passed;
+    T value;
+};
+
 // What the engine is handed for an array: its first element and its count,
 // always within the array's memory.
 template <typename T>
@@ -54,8 +62,18 @@ ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
 
 py::handle pythonObjectOf(Plotter &plotter);
 
-// Ties the arrays made for this call to the Plotter, beside the ties to the
-// caller's objects that keep_alive makes.
+// Ties the objects the caller passed (None ties nothing) to the Plotter. The
+// adapter does this first thing in its body: pybind11's keep_alive ties
+// before the arguments convert, on every overload it tries, so a call that
+// ends in TypeError would keep its arguments alive for the Plotter's life.
+template <typename... Args>
+void tiePassed(Plotter &plotter, const Args &...args) {
+    py::handle self = pythonObjectOf(plotter);
+    (py::detail::keep_alive_impl(self, args.passed), ...);
+}
+
+// Ties the arrays made for this call to the Plotter, beside the caller's
+// objects, just before the engine is handed their buffers.
 template <typename... Views>
 void tieConverted(Plotter &plotter, const Views &...views) {
     if (((views.converted) || ...)) {
@@ -68,11 +86,16 @@ void tieConverted(Plotter &plotter, const Views &...views) {
 template <typename Vector>
 using OptionalVectorRef = std::optional<std::reference_wrapper<const Vector>>;
 
+// The dates of a series: None, or the vector inside a StringVector or
+// DatetimeVector.
 template <typename Vector>
-std::optional<DatesRef> toDatesRef(const OptionalVectorRef<Vector> &dates) {
-    if (!dates)
+using DatesArg = Passed<OptionalVectorRef<Vector>>;
+
+template <typename Vector>
+std::optional<DatesRef> toDatesRef(const DatesArg<Vector> &dates) {
+    if (!dates.value)
         return std::nullopt;
-    return DatesRef(std::cref(dates->get()));
+    return DatesRef(std::cref(dates.value->get()));
 }
 
 template <typename Record>
@@ -97,6 +120,22 @@ struct type_caster<quintarel::ArrayArg<T>> {
             return false;
         value.passed = src;
         value.array = std::move(array);
+        return true;
+    }
+};
+
+// Converts as T does and shows as T in signatures.
+template <typename T>
+struct type_caster<quintarel::Passed<T>> {
+    using Inner = make_caster<T>;
+    PYBIND11_TYPE_CASTER(quintarel::Passed<T>, Inner::name);
+
+    bool load(handle src, bool convert) {
+        Inner inner;
+        if (!inner.load(src, convert))
+            return false;
+        value.passed = src;
+        value.value = cast_op<T &&>(std::move(inner));
         return true;
     }
 };
