@@ -19,6 +19,14 @@ struct ArrayArg {
     py::object array;
 };
 
+// Any other argument the engine keeps a reference into, converted as T,
+// together with the object the caller passed.
+template <typename T>
+struct Passed {
+    py::handle passed;
+    T value;
+};
+
 // What the engine is handed for an array: its first element and its count,
 // always within the array's memory.
 template <typename T>
@@ -30,16 +38,19 @@ struct ArrayView {
 
 // The engine reads `count` consecutive elements from `data`, and may do so
 // after the call returns, so an array whose elements are not one forward run
-// is copied into C order, and an array that is not the caller's own object is
-// kept alive with the Plotter (see tieConverted).
+// of properly aligned values is copied into C order, and an array that is not
+// the caller's own object is kept alive with the Plotter (see tieConverted).
 template <typename T>
 ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
+    constexpr int readable = py::array::c_style | py::detail::npy_api::NPY_ARRAY_ALIGNED_;
     auto array = py::reinterpret_borrow<py::array>(arg.array);
     if (array.ndim() == 0)
         throw std::invalid_argument(std::string(keyword) +
                                     " must be an array with at least one dimension");
-    if (!(array.flags() & py::array::c_style))
-        array = py::array_t<T, py::array::c_style | py::array::forcecast>::ensure(array);
+    // The converting constructor raises numpy's own error (a MemoryError)
+    // where ensure() would hand back an empty handle.
+    if ((array.flags() & readable) != readable)
+        array = py::array_t<T, readable | py::array::forcecast>(array);
     ArrayView<T> view;
     view.data = static_cast<const T *>(array.data());
     // A (n, 0) array has n rows but no elements to read.
@@ -51,8 +62,18 @@ ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
 
 py::handle pythonObjectOf(Plotter &plotter);
 
-// Ties the arrays made for this call to the Plotter, beside the ties to the
-// caller's objects that keep_alive makes.
+// Ties the objects the caller passed (None ties nothing) to the Plotter. The
+// adapter does this first thing in its body: pybind11's keep_alive ties
+// before the arguments convert, on every overload it tries, so a call that
+// ends in TypeError would keep its arguments alive for the Plotter's life.
+template <typename... Args>
+void tiePassed(Plotter &plotter, const Args &...args) {
+    py::handle self = pythonObjectOf(plotter);
+    (py::detail::keep_alive_impl(self, args.passed), ...);
+}
+
+// Ties the arrays made for this call to the Plotter, beside the caller's
+// objects, just before the engine is handed their buffers.
 template <typename... Views>
 void tieConverted(Plotter &plotter, const Views &...views) {
     if (((views.converted) || ...)) {
@@ -65,11 +86,16 @@ void tieConverted(Plotter &plotter, const Views &...views) {
 template <typename Vector>
 using OptionalVectorRef = std::optional<std::reference_wrapper<const Vector>>;
 
+// The dates of a series: None, or the vector inside a StringVector or
+// DatetimeVector.
 template <typename Vector>
-std::optional<DatesRef> toDatesRef(const OptionalVectorRef<Vector> &dates) {
-    if (!dates)
+using DatesArg = Passed<OptionalVectorRef<Vector>>;
+
+template <typename Vector>
+std::optional<DatesRef> toDatesRef(const DatesArg<Vector> &dates) {
+    if (!dates.value)
         return std::nullopt;
-    return DatesRef(std::cref(dates->get()));
+    return DatesRef(std::cref(dates.value->get()));
 }
 
 template <typename Record>
@@ -94,6 +120,22 @@ struct type_caster<quintarel::ArrayArg<T>> {
             return false;
         value.passed = src;
         value.array = std::move(array);
+        return true;
+    }
+};
+
+// Converts as T does and shows as T in signatures.
+template <typename T>
+struct type_caster<quintarel::Passed<T>> {
+    using Inner = make_caster<T>;
+    PYBIND11_TYPE_CASTER(quintarel::Passed<T>, Inner::name);
+
+    bool load(handle src, bool convert) {
+        Inner inner;
+        if (!inner.load(src, convert))
+            return false;
+        value.passed = src;
+        value.value = cast_op<T &&>(std::move(inner));
         return true;
     }
 };

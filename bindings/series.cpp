@@ -20,7 +20,7 @@ void candlestickBinding(Plotter &plotter,
                         const FloatArg &high,
                         const FloatArg &low,
                         const FloatArg &close,
-                        const OptionalVectorRef<Vector> &dates,
+                        const DatesArg<Vector> &dates,
                         int linked_subplot_idx,
                         std::vector<float> up_color,
                         std::vector<float> down_color,
@@ -30,6 +30,7 @@ void candlestickBinding(Plotter &plotter,
                         double line_mode_linewidth,
                         double line_mode_miter_limit,
                         bool line_mode_basic_line) {
+    tiePassed(plotter, open, high, low, close, dates);
     auto o = toArrayView(open, "open");
     auto h = toArrayView(high, "high");
     auto l = toArrayView(low, "low");
@@ -50,12 +51,13 @@ void candlestickBinding(Plotter &plotter,
 template <typename Vector>
 void lineBinding(Plotter &plotter,
                  const FloatArg &y,
-                 const OptionalVectorRef<Vector> &dates,
+                 const DatesArg<Vector> &dates,
                  int linked_subplot_idx,
                  std::vector<float> color,
                  double width,
                  double miter_limit,
                  bool basic_line) {
+    tiePassed(plotter, y, dates);
     auto v = toArrayView(y, "y");
     tieConverted(plotter, v);
     plotter.line(v.data, v.count, toDatesRef(dates),
@@ -66,11 +68,12 @@ void lineBinding(Plotter &plotter,
 template <typename Vector>
 void barBinding(Plotter &plotter,
                 const FloatArg &y,
-                const OptionalVectorRef<Vector> &dates,
+                const DatesArg<Vector> &dates,
                 int linked_subplot_idx,
                 std::vector<float> color,
                 double width_ratio,
                 std::optional<float> min_value) {
+    tiePassed(plotter, y, dates);
     auto v = toArrayView(y, "y");
     tieConverted(plotter, v);
     plotter.bar(v.data, v.count, toDatesRef(dates),
@@ -78,9 +81,9 @@ void barBinding(Plotter &plotter,
                 linked_subplot_idx);
 }
 
-using ScatterX = std::variant<ArrayArg<int32_t>,
-                              std::reference_wrapper<const std::vector<std::string>>,
-                              std::reference_wrapper<const std::vector<TimePoint>>>;
+using ScatterX = Passed<std::variant<ArrayArg<int32_t>,
+                                     std::reference_wrapper<const std::vector<std::string>>,
+                                     std::reference_wrapper<const std::vector<TimePoint>>>>;
 
 void scatterBinding(Plotter &plotter,
                     const ScatterX &x,
@@ -91,25 +94,24 @@ void scatterBinding(Plotter &plotter,
                     bool fixed_size,
                     double marker_size_fixed,
                     double marker_size_free) {
+    tiePassed(plotter, x, y);
     auto yv = toArrayView(y, "y");
     ScatterSettings settings{parseScatterShape(shape), std::move(color), fixed_size,
                              marker_size_fixed, marker_size_free};
-    if (const auto *positions = std::get_if<ArrayArg<int32_t>>(&x)) {
-        auto xv = toArrayView(*positions, "x");
-        tieConverted(plotter, xv, yv);
-        plotter.scatter(xv.data, xv.count, yv.data, yv.count, engaged(std::move(settings)),
-                        linked_subplot_idx);
-        return;
-    }
-    tieConverted(plotter, yv);
     std::visit(
-        [&](const auto &labels) {
-            using Ref = std::decay_t<decltype(labels)>;
-            if constexpr (!std::is_same_v<Ref, ArrayArg<int32_t>>)
-                plotter.scatter(labels.get(), yv.data, yv.count, engaged(std::move(settings)),
+        [&](const auto &xs) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(xs)>, ArrayArg<int32_t>>) {
+                auto xv = toArrayView(xs, "x");
+                tieConverted(plotter, xv, yv);
+                plotter.scatter(xv.data, xv.count, yv.data, yv.count,
+                                engaged(std::move(settings)), linked_subplot_idx);
+            } else {
+                tieConverted(plotter, yv);
+                plotter.scatter(xs.get(), yv.data, yv.count, engaged(std::move(settings)),
                                 linked_subplot_idx);
+            }
         },
-        x);
+        x.value);
 }
 
 // Both overloads of a series method: dates as StringVector first, so that a
@@ -145,31 +147,26 @@ void registerSeries(PlotterClass &plotter) {
         py::arg_v("cap_width_ratio", cs.cap_width_ratio),
         py::arg_v("line_mode_linewidth", cs.line_mode_linewidth),
         py::arg_v("line_mode_miter_limit", cs.line_mode_miter_limit),
-        py::arg_v("line_mode_basic_line", cs.line_mode_basic_line), py::keep_alive<1, 2>(),
-        py::keep_alive<1, 3>(), py::keep_alive<1, 4>(), py::keep_alive<1, 5>(),
-        py::keep_alive<1, 6>());
+        py::arg_v("line_mode_basic_line", cs.line_mode_basic_line));
 
     const LineSettings &ls = defaultLineSettings;
     defSeriesPair<Line>(plotter, "line", py::arg("y"), py::arg_v("dates", py::none()),
                         py::arg_v("linked_subplot_idx", 0), py::arg_v("color", ls.color),
                         py::arg_v("width", ls.width), py::arg_v("miter_limit", ls.miter_limit),
-                        py::arg_v("basic_line", ls.basic_line), py::keep_alive<1, 2>(),
-                        py::keep_alive<1, 3>());
+                        py::arg_v("basic_line", ls.basic_line));
 
     const BarSettings &bs = defaultBarSettings;
     defSeriesPair<Bar>(plotter, "bar", py::arg("y"), py::arg_v("dates", py::none()),
                        py::arg_v("linked_subplot_idx", 0), py::arg_v("color", bs.color),
                        py::arg_v("width_ratio", bs.width_ratio),
-                       py::arg_v("min_value", py::none()), py::keep_alive<1, 2>(),
-                       py::keep_alive<1, 3>());
+                       py::arg_v("min_value", py::none()));
 
     const ScatterSettings &ss = defaultScatterSettings;
     plotter.def("scatter", &scatterBinding, py::arg("x"), py::arg("y"),
                 py::arg_v("linked_subplot_idx", 0), py::arg_v("shape", "cross"),
                 py::arg_v("color", ss.color), py::arg_v("fixed_size", ss.fixed_size),
                 py::arg_v("marker_size_fixed", ss.marker_size_fixed),
-                py::arg_v("marker_size_free", ss.marker_size_free), py::keep_alive<1, 2>(),
-                py::keep_alive<1, 3>());
+                py::arg_v("marker_size_free", ss.marker_size_free));
 }
 
 } // namespace quintarel

@@ -1,3 +1,7 @@
+import ctypes
+import gc
+import tracemalloc
+
 import numpy as np
 import pytest
 
@@ -27,3 +31,25 @@ def f32(value):
 
 def data_address(array):
     return array.__array_interface__["data"][0]
+
+
+def engine_values(address, count, dtype):
+    """The count values of dtype that the engine reads from address."""
+    if count == 0:
+        return []
+    buffer = (ctypes.c_char * (count * np.dtype(dtype).itemsize)).from_address(address)
+    return np.frombuffer(buffer, dtype=dtype).tolist()
+
+
+@pytest.fixture
+def numpy_memory():
+    """Returns a function giving the bytes of numpy array data allocated now."""
+    tracemalloc.start()
+    numpy_only = [tracemalloc.DomainFilter(True, np.lib.tracemalloc_domain)]
+
+    def allocated():
+        gc.collect()
+        return sum(trace.size for trace in tracemalloc.take_snapshot().filter_traces(numpy_only).traces)
+
+    yield allocated
+    tracemalloc.stop()

@@ -1,0 +1,203 @@
+import datetime as dt
+import random
+
+import numpy as np
+import pytest
+
+import mirovanta_journal
+import quintarel
+
+UTC = dt.timezone.utc
+EPOCH = dt.datetime(1970, 1, 1, tzinfo=UTC)
+INT64_MIN, INT64_MAX = -(2**63), 2**63 - 1
+
+# The earliest and latest whole microseconds a 64-bit nanosecond count can hold.
+EARLIEST = dt.datetime(1677, 9, 21, 0, 12, 43, 145225)
+LATEST = dt.datetime(2262, 4, 11, 23, 47, 16, 854775)
+ONE_MICROSECOND = dt.timedelta(microseconds=1)
+
+
+class Moment(dt.datetime):
+    pass
+
+
+class Day(dt.date):
+    pass
+
+
+def load(value):
+    return mirovanta_journal.load_time_point(value)
+
+
+def cast(nanos):
+    return mirovanta_journal.cast_time_point(nanos)
+
+
+def truncated_to_micros(nanos):
+    """nanos truncated toward zero to whole microseconds."""
+    micros = abs(nanos) // 1000
+    return (micros if nanos >= 0 else -micros) * 1000
+
+
+@pytest.mark.parametrize(
+    ("value", "nanos"),
+    [
+        (dt.datetime(2024, 3, 1, 12, 30, 15, 250000), 1709296215250000000),
+        (dt.datetime(2024, 3, 1, 12, 30, 15, 250000, tzinfo=dt.timezone(dt.timedelta(hours=2))), 1709296215250000000),
+        (dt.datetime(2024, 3, 1, 12, 30, 15, 250000, fold=1), 1709296215250000000),
+        (dt.date(2024, 3, 1), 1709251200000000000),
+        (dt.time(12, 30, 15, 250000), 45015250000000),
+        (dt.time(12, 30, 15, 250000, tzinfo=dt.timezone(dt.timedelta(hours=-5))), 45015250000000),
+        (dt.datetime(1969, 12, 31, 23, 59, 59, 999999), -1000),
+        (dt.datetime(1970, 1, 1), 0),
+        (Moment(2024, 3, 1, 12, 30, 15, 250000), 1709296215250000000),
+        (Day(2024, 3, 1), 1709251200000000000),
+        (EARLIEST, -9223372036854775000),
+        (LATEST, 9223372036854775000),
+        (dt.date(1677, 9, 22), -9223286400000000000),
+        (dt.date(2262, 4, 11), 9223286400000000000),
+    ],
+    ids=[
+        "naive-datetime",
+        "offset-ignored",
+        "fold-ignored",
+        "date-is-midnight-utc",
+        "time-on-epoch-day",
+        "time-offset-ignored",
+        "microsecond-before-epoch",
+        "epoch",
+        "datetime-subclass",
+        "date-subclass",
+        "earliest-representable",
+        "latest-representable",
+        "earliest-whole-date",
+        "latest-whole-date",
+    ],
+)
+def test_load_reads_calendar_fields_as_utc(value, nanos):
+    assert load(value) == nanos
+
+
+@pytest.mark.parametrize(
+    "value",
+    [
+        1709296215,
+        1709296215.25,
+        "2024-03-01",
+        None,
+        True,
+        np.datetime64("2024-03-01"),
+        dt.timedelta(seconds=1),
+        dt.datetime(1, 1, 1),
+        dt.datetime(9999, 12, 31, 23, 59, 59, 999999),
+        dt.date(1, 1, 1),
+        dt.date(9999, 12, 31),
+        EARLIEST - ONE_MICROSECOND,
+        LATEST + ONE_MICROSECOND,
+        dt.date(1677, 9, 21),
+        dt.date(2262, 4, 12),
+    ],
+    ids=[
+        "int",
+        "float",
+        "str",
+        "none",
+        "bool",
+        "numpy-datetime64",
+        "timedelta",
+        "year-1",
+        "year-9999",
+        "date-year-1",
+        "date-year-9999",
+        "microsecond-before-range",
+        "microsecond-after-range",
+        "date-before-range",
+        "date-after-range",
+    ],
+)
+def test_load_refuses_what_no_time_point_holds(value):
+    # the function's only overload takes a time point, so a refused value is a TypeError
+    with pytest.raises(TypeError, match="incompatible function arguments"):
+        load(value)
+
+
+@pytest.mark.parametrize(
+    ("nanos", "expected"),
+    [
+        (0, dt.datetime(1970, 1, 1, tzinfo=UTC)),
+        (-1, dt.datetime(1970, 1, 1, tzinfo=UTC)),
+        (-999, dt.datetime(1970, 1, 1, tzinfo=UTC)),
+        (-1000, dt.datetime(1969, 12, 31, 23, 59, 59, 999999, tzinfo=UTC)),
+        (-1500, dt.datetime(1969, 12, 31, 23, 59, 59, 999999, tzinfo=UTC)),
+        (-2000, dt.datetime(1969, 12, 31, 23, 59, 59, 999998, tzinfo=UTC)),
+        (1500, dt.datetime(1970, 1, 1, 0, 0, 0, 1, tzinfo=UTC)),
+        (999, dt.datetime(1970, 1, 1, tzinfo=UTC)),
+        (-1000000000, dt.datetime(1969, 12, 31, 23, 59, 59, tzinfo=UTC)),
+        (-1000000001, dt.datetime(1969, 12, 31, 23, 59, 59, tzinfo=UTC)),
+        (1709296215250000999, dt.datetime(2024, 3, 1, 12, 30, 15, 250000, tzinfo=UTC)),
+        (INT64_MAX, LATEST.replace(tzinfo=UTC)),
+        (INT64_MIN, EARLIEST.replace(tzinfo=UTC)),
+        (INT64_MIN + 808, EARLIEST.replace(tzinfo=UTC)),
+        (INT64_MIN + 809, EARLIEST.replace(tzinfo=UTC) + ONE_MICROSECOND),
+    ],
+    ids=[
+        "epoch",
+        "minus-1ns",
+        "minus-999ns",
+        "minus-1us",
+        "minus-1500ns",
+        "minus-2us",
+        "plus-1500ns",
+        "plus-999ns",
+        "minus-1s",
+        "minus-1s-1ns",
+        "nanoseconds-dropped",
+        "int64-max",
+        "int64-min",
+        "int64-min-plus-808ns",
+        "int64-min-plus-809ns",
+    ],
+)
+def test_cast_truncates_toward_the_epoch_to_an_aware_utc_datetime(nanos, expected):
+    result = cast(nanos)
+    assert type(result) is dt.datetime
+    assert result.tzinfo is UTC
+    assert result == expected
+    assert result.replace(tzinfo=None) == expected.replace(tzinfo=None)
+
+
+def test_cast_matches_exact_arithmetic_across_the_whole_range():
+    rng = random.Random(20240301)
+    counts = [rng.randint(INT64_MIN, INT64_MAX) for _ in range(2000)]
+    counts += [rng.randint(-(10**12), 10**12) for _ in range(500)]
+    counts += [sign * second * 10**9 + offset for sign in (-1, 1) for second in (1, 86400) for offset in (-1, 0, 1)]
+    for nanos in counts:
+        expected = EPOCH + dt.timedelta(microseconds=truncated_to_micros(nanos) // 1000)
+        assert cast(nanos) == expected, nanos
+
+
+@pytest.mark.parametrize(
+    "nanos",
+    [0, -1, -1500, 1500, 123456789123456789, -123456789123456789, INT64_MAX, INT64_MIN],
+    ids=["epoch", "minus-1ns", "minus-1500ns", "plus-1500ns", "positive", "negative", "int64-max", "int64-min"],
+)
+def test_cast_then_load_gives_the_count_truncated_to_microseconds(nanos):
+    assert load(cast(nanos)) == truncated_to_micros(nanos)
+
+
+@pytest.mark.parametrize(
+    "value",
+    [
+        dt.datetime(2024, 3, 1, 12, 30, 15, 250000, tzinfo=UTC),
+        EARLIEST.replace(tzinfo=UTC),
+        LATEST.replace(tzinfo=UTC),
+        dt.datetime(1969, 12, 31, 23, 59, 59, 999999, tzinfo=UTC),
+    ],
+    ids=["ordinary", "earliest", "latest", "before-epoch"],
+)
+def test_load_then_cast_gives_back_an_equal_datetime(value):
+    assert cast(load(value)) == value
+
+
+def test_signatures_name_the_python_type():
+    assert "x: datetime.datetime" in quintarel.DatetimeVector.append.__doc__
