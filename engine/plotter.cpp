@@ -267,20 +267,38 @@ void Plotter::bar(const float *y,
         .series.emplace_back(BarSeries{{y, y_count}, dates, std::move(*settings)});
 }
 
+namespace {
+
+// The three scatter overloads differ only in what x is.
+template <typename X>
+void addScatter(Plotter::State &state,
+                int x_alternative,
+                X x,
+                const void *x_address,
+                size_t x_count,
+                const float *y,
+                size_t y_count,
+                std::optional<ScatterSettings> &settings,
+                int linked_subplot_idx) {
+    journal(&state.journal, "scatter", "x_alternative", x_alternative, "x", x_address,
+            "x_count", x_count, "y", y, "y_count", y_count, "settings", settings,
+            "linked_subplot_idx", linked_subplot_idx);
+    if (!settings)
+        throw std::invalid_argument("scatter settings are required");
+    state.pane(linked_subplot_idx)
+        .series.emplace_back(ScatterSeries{x, {y, y_count}, std::move(*settings)});
+}
+
+} // namespace
+
 void Plotter::scatter(const int *x,
                       size_t x_count,
                       const float *y,
                       size_t y_count,
                       std::optional<ScatterSettings> settings,
                       int linked_subplot_idx) {
-    journal(&state_->journal, "scatter", "x_alternative", 0, "x", x, "x_count", x_count,
-                                   "y", y, "y_count", y_count, "settings", settings,
-                                   "linked_subplot_idx", linked_subplot_idx);
-    if (!settings)
-        throw std::invalid_argument("scatter settings are required");
-    state_->pane(linked_subplot_idx)
-        .series.emplace_back(
-            ScatterSeries{Span<int>{x, x_count}, {y, y_count}, std::move(*settings)});
+    addScatter(*state_, 0, Span<int>{x, x_count}, x, x_count, y, y_count, settings,
+               linked_subplot_idx);
 }
 
 void Plotter::scatter(const std::vector<std::string> &x,
@@ -288,13 +306,7 @@ void Plotter::scatter(const std::vector<std::string> &x,
                       size_t y_count,
                       std::optional<ScatterSettings> settings,
                       int linked_subplot_idx) {
-    journal(&state_->journal, "scatter", "x_alternative", 1, "x", &x, "x_count", x.size(),
-                                   "y", y, "y_count", y_count, "settings", settings,
-                                   "linked_subplot_idx", linked_subplot_idx);
-    if (!settings)
-        throw std::invalid_argument("scatter settings are required");
-    state_->pane(linked_subplot_idx)
-        .series.emplace_back(ScatterSeries{&x, {y, y_count}, std::move(*settings)});
+    addScatter(*state_, 1, &x, &x, x.size(), y, y_count, settings, linked_subplot_idx);
 }
 
 void Plotter::scatter(const std::vector<TimePoint> &x,
@@ -302,11 +314,5 @@ void Plotter::scatter(const std::vector<TimePoint> &x,
                       size_t y_count,
                       std::optional<ScatterSettings> settings,
                       int linked_subplot_idx) {
-    journal(&state_->journal, "scatter", "x_alternative", 2, "x", &x, "x_count", x.size(),
-                                   "y", y, "y_count", y_count, "settings", settings,
-                                   "linked_subplot_idx", linked_subplot_idx);
-    if (!settings)
-        throw std::invalid_argument("scatter settings are required");
-    state_->pane(linked_subplot_idx)
-        .series.emplace_back(ScatterSeries{&x, {y, y_count}, std::move(*settings)});
+    addScatter(*state_, 2, &x, &x, x.size(), y, y_count, settings, linked_subplot_idx);
 }

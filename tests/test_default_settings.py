@@ -2,19 +2,39 @@
 engine, and what Python shows for each keyword."""
 
 import re
-import struct
 from fractions import Fraction
 
 import numpy as np
 import pytest
 from conftest import last_call
+from default_records import (
+    AXIS_LABEL,
+    BAR,
+    C8,
+    C52,
+    C68,
+    C129,
+    C153,
+    C244,
+    CAMERA,
+    CANDLESTICK,
+    CROSSHAIR,
+    DRAW_LINE,
+    GRIDLINE_WIDTH,
+    HOVER,
+    LEGEND,
+    LINE,
+    RED,
+    SCATTER,
+    SCATTER_BLUE,
+    TEAL,
+    TICK_SIZE,
+    TITLE_LABEL,
+    X_AXIS,
+    Y_AXIS,
+)
 
 import quintarel
-
-
-def from_bits(bits):
-    """The Python float equal to the 32-bit float with this bit pattern."""
-    return struct.unpack("<f", struct.pack("<I", bits))[0]
 
 
 def nearest_f32(exact):
@@ -22,16 +42,6 @@ def nearest_f32(exact):
     guess = np.float32(float(exact))
     candidates = [guess, np.nextafter(guess, np.float32(-1)), np.nextafter(guess, np.float32(2))]
     return float(min(candidates, key=lambda c: abs(Fraction(float(c)) - exact)))
-
-
-# The 32-bit colour components of the defaults, as Python shows them.
-C8, C153, C129 = 0.0313725508749485, 0.6000000238418579, 0.5058823823928833
-C244, C52, C68 = 0.95686274766922, 0.20392157137393951, 0.2666666805744171
-TEAL = [C8, C153, C129, 1.0]
-RED = [C244, C52, C68, 1.0]
-SCATTER_BLUE = [0.11999999731779099, 0.46000000834465027, 0.699999988079071, 1.0]
-TICK_SIZE = from_bits(0x3CCCCCCD)
-GRIDLINE_WIDTH = from_bits(0x3ECCCCCD)
 
 
 @pytest.mark.parametrize(
@@ -57,158 +67,26 @@ def test_tick_defaults_by_bit_pattern():
     assert GRIDLINE_WIDTH == 0.4000000059604645 == nearest_f32(Fraction("0.4"))
 
 
-AXIS_COMMON = {
-    "min_num_ticks": 6,
-    "max_num_ticks": 12,
-    "tick_linewidth": 1.0,
-    "tick_size": TICK_SIZE,
-    "show_gridline": True,
-    "gridline_width": GRIDLINE_WIDTH,
-    "axis_linewidth": 1.0,
-}
-
-
-def axis_record(init_num_ticks, show_ticks, tick_label_decimal_places):
-    record = {
-        **AXIS_COMMON,
-        "init_num_ticks": init_num_ticks,
-        "show_ticks": show_ticks,
-        "tick_label_decimal_places": tick_label_decimal_places,
-        "gridline_color": None,
-        "axis_color": None,
-        "font_color": None,
-    }
-    order = [
-        "min_num_ticks",
-        "max_num_ticks",
-        "init_num_ticks",
-        "show_ticks",
-        "tick_linewidth",
-        "tick_size",
-        "show_gridline",
-        "gridline_width",
-        "axis_linewidth",
-        "tick_label_decimal_places",
-        "gridline_color",
-        "axis_color",
-        "font_color",
-    ]
-    return {name: record[name] for name in order}
-
-
 ARRAY = np.zeros(3, np.float32)
 POSITIONS = np.zeros(3, np.int32)
 
 # Each method called with its required arguments only, and the record the
 # engine must receive: the method's default instance, field by field in order.
 DEFAULT_RECORDS = [
-    (
-        "camera",
-        lambda p: p.set_camera_settings(),
-        {
-            "key_zoom_speed": 2.5,
-            "mouse_zoom_speed": 0.012,
-            "key_pan_speed": 0.35,
-            "mouse_pan_speed": 0.7,
-            "wheel_speed": 0.002,
-            "lock_most_recent_date": False,
-            "fix_zoom_at_edge": False,
-        },
-    ),
-    (
-        "crosshair",
-        lambda p: p.set_crosshair_settings(),
-        {
-            "on": True,
-            "font": 0,
-            "font_size": 10,
-            "linewidth": 1.0,
-            "line_color": None,
-            "background_color": None,
-            "font_color": None,
-        },
-    ),
-    ("draw-line", lambda p: p.set_draw_line_settings(), {"linewidth": 0.25, "color": None}),
-    (
-        "hover",
-        lambda p: p.set_hover_value_settings(),
-        {
-            "display_mode": 0,
-            "font": 0,
-            "font_size": 10,
-            "font_color": None,
-            "background_color": None,
-            "border_color": None,
-        },
-    ),
-    ("x-axis", lambda p: p.set_x_axis_settings(), axis_record(8, True, None)),
-    ("y-axis", lambda p: p.set_y_axis_settings(), axis_record(12, False, 2)),
-    (
-        "x-label",
-        lambda p: p.set_x_label("t"),
-        {"font": 0, "weight": b"bold", "font_size": 12, "color": None},
-    ),
-    (
-        "y-label",
-        lambda p: p.set_y_label("t"),
-        {"font": 0, "weight": b"bold", "font_size": 12, "color": None},
-    ),
-    (
-        "title",
-        lambda p: p.set_title("t"),
-        {"font": 0, "weight": b"extrabold", "font_size": 12, "color": None},
-    ),
-    (
-        "legend",
-        lambda p: p.set_legend(quintarel.StringVector(["a"])),
-        {
-            "legend_size_scalar": 1.0,
-            "x_box_pad": 10.0,
-            "y_box_pad": 2.0,
-            "line_width": 35.0,
-            "line_height": 7.5,
-            "x_line_pad_left": 5.0,
-            "x_line_pad_right": 5.0,
-            "x_text_pad_right": 2.0,
-            "y_inter_item_pad": 5.0,
-            "y_item_pad": 2.0,
-            "font": 0,
-            "font_size": 15,
-            "font_color": None,
-            "box_color": [1.0, 1.0, 1.0, 0.0],
-        },
-    ),
-    (
-        "candlestick",
-        lambda p: p.candlestick(ARRAY, ARRAY, ARRAY, ARRAY),
-        {
-            "up_color": TEAL,
-            "down_color": RED,
-            "mode": 0,
-            "candle_width_ratio": 0.75,
-            "cap_width_ratio": 0.5,
-            "line_mode_linewidth": 1.0,
-            "line_mode_miter_limit": 3.0,
-            "line_mode_basic_line": False,
-        },
-    ),
-    (
-        "line",
-        lambda p: p.line(ARRAY),
-        {"color": [0.5, 0.5, 0.5, 1.0], "width": 0.5, "miter_limit": 3.0, "basic_line": False},
-    ),
-    ("bar", lambda p: p.bar(ARRAY), {"color": TEAL, "width_ratio": 0.75, "min_value": None}),
-    (
-        "scatter",
-        lambda p: p.scatter(POSITIONS, ARRAY),
-        {
-            "shape": 3,
-            "color": SCATTER_BLUE,
-            "fixed_size": True,
-            "marker_size_fixed": 0.025,
-            "marker_size_free": 10.0,
-        },
-    ),
+    ("camera", lambda p: p.set_camera_settings(), CAMERA),
+    ("crosshair", lambda p: p.set_crosshair_settings(), CROSSHAIR),
+    ("draw-line", lambda p: p.set_draw_line_settings(), DRAW_LINE),
+    ("hover", lambda p: p.set_hover_value_settings(), HOVER),
+    ("x-axis", lambda p: p.set_x_axis_settings(), X_AXIS),
+    ("y-axis", lambda p: p.set_y_axis_settings(), Y_AXIS),
+    ("x-label", lambda p: p.set_x_label("t"), AXIS_LABEL),
+    ("y-label", lambda p: p.set_y_label("t"), AXIS_LABEL),
+    ("title", lambda p: p.set_title("t"), TITLE_LABEL),
+    ("legend", lambda p: p.set_legend(quintarel.StringVector(["a"])), LEGEND),
+    ("candlestick", lambda p: p.candlestick(ARRAY, ARRAY, ARRAY, ARRAY), CANDLESTICK),
+    ("line", lambda p: p.line(ARRAY), LINE),
+    ("bar", lambda p: p.bar(ARRAY), BAR),
+    ("scatter", lambda p: p.scatter(POSITIONS, ARRAY), SCATTER),
 ]
 
 

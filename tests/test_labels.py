@@ -3,6 +3,7 @@
 import sys
 
 import pytest
+from default_records import LEGEND
 from conftest import entries, f32
 
 import quintarel
@@ -101,22 +102,7 @@ def test_text_setter_failures(plotter, setter, kwargs, error, message):
     assert entries(plotter) == []
 
 
-LEGEND_DEFAULTS = {
-    "legend_size_scalar": 1.0,
-    "x_box_pad": 10.0,
-    "y_box_pad": 2.0,
-    "line_width": 35.0,
-    "line_height": 7.5,
-    "x_line_pad_left": 5.0,
-    "x_line_pad_right": 5.0,
-    "x_text_pad_right": 2.0,
-    "y_inter_item_pad": 5.0,
-    "y_item_pad": 2.0,
-    "font": 0,
-    "font_size": 15,
-    "font_color": None,
-    "box_color": [1.0, 1.0, 1.0, 0.0],
-}
+LEGEND_DEFAULTS = LEGEND
 LEGEND_FLOATS = list(LEGEND_DEFAULTS)[:10]
 
 

@@ -5,36 +5,14 @@ import weakref
 
 import numpy as np
 import pytest
+from default_records import BAR, CANDLESTICK, LINE, SCATTER
 from conftest import data_address, engine_values, entries, f32, last_call
 
 import mirovanta_journal
 import quintarel
 from quintarel import DatetimeVector, StringVector
 
-GREEN = [f32(8 / 255), f32(153 / 255), f32(129 / 255), 1.0]
-RED = [f32(244 / 255), f32(52 / 255), f32(68 / 255), 1.0]
-
-DEFAULT_RECORDS = {
-    "candlestick": {
-        "up_color": GREEN,
-        "down_color": RED,
-        "mode": 0,
-        "candle_width_ratio": 0.75,
-        "cap_width_ratio": 0.5,
-        "line_mode_linewidth": 1.0,
-        "line_mode_miter_limit": 3.0,
-        "line_mode_basic_line": False,
-    },
-    "line": {"color": [0.5, 0.5, 0.5, 1.0], "width": 0.5, "miter_limit": 3.0, "basic_line": False},
-    "bar": {"color": GREEN, "width_ratio": 0.75, "min_value": None},
-    "scatter": {
-        "shape": 3,
-        "color": [f32(0.12), f32(0.46), f32(0.7), 1.0],
-        "fixed_size": True,
-        "marker_size_fixed": 0.025,
-        "marker_size_free": 10.0,
-    },
-}
+DEFAULT_RECORDS = {"candlestick": CANDLESTICK, "line": LINE, "bar": BAR, "scatter": SCATTER}
 
 # The array arguments of each method, in parameter order, as the journal names them.
 ARRAY_KEYS = {
