@@ -25,8 +25,8 @@ PYBIND11_MODULE(bench_floor, m) {
         py::arg_v("miter_limit", 3.0), py::arg_v("basic_line", false));
     m.def(
         "candlestick",
-        [](FloatArray o, FloatArray h, FloatArray l, FloatArray c, py::object, int, Colour,
-           Colour, const std::string &, double, double, double, double, bool) {
+        [](FloatArray o, FloatArray h, FloatArray l, FloatArray c, py::object, int, Colour, Colour,
+           const std::string &, double, double, double, double, bool) {
             return o.request().shape[0] + h.request().shape[0] + l.request().shape[0] +
                    c.request().shape[0];
         },

@@ -13,35 +13,31 @@ using PlotterClass = py::class_<Plotter, std::unique_ptr<Plotter>>;
 // An array argument as numpy made it (with forcecast), together with the
 // object the caller passed, so that the adapter can tell a zero-copy view of
 // the caller's buffer from a conversion it must keep alive itself.
-template <typename T>
-struct ArrayArg {
+template <typename T> struct ArrayArg {
     py::handle passed;
     py::object array;
 };
 
 // Any other argument the engine keeps a reference into, converted as T,
 // together with the object the caller passed.
-template <typename T>
-struct Passed {
+template <typename T> struct Passed {
     py::handle passed;
     T value;
 };
 
 // What the engine is handed for an array: its first element and its count,
 // always within the array's memory.
-template <typename T>
-struct ArrayView {
+template <typename T> struct ArrayView {
     const T *data = nullptr;
     size_t count = 0;
-    py::object converted;  // set when the engine reads an array the caller does not hold
+    py::object converted; // set when the engine reads an array the caller does not hold
 };
 
 // The engine reads `count` consecutive elements from `data`, and may do so
 // after the call returns, so an array whose elements are not one forward run
 // of properly aligned values is copied into C order, and an array that is not
 // the caller's own object is kept alive with the Plotter (see tieConverted).
-template <typename T>
-ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
+template <typename T> ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
     constexpr int readable = py::array::c_style | py::detail::npy_api::NPY_ARRAY_ALIGNED_;
     auto array = py::reinterpret_borrow<py::array>(arg.array);
     if (array.ndim() == 0)
@@ -50,7 +46,7 @@ ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
     // The converting constructor raises numpy's own error (a MemoryError)
     // where ensure() would hand back an empty handle.
     if ((array.flags() & readable) != readable)
-        array = py::array_t<T, readable | py::array::forcecast>(array);
+        array = py::array_t < T, readable | py::array::forcecast > (array);
     ArrayView<T> view;
     view.data = static_cast<const T *>(array.data());
     // A (n, 0) array has n rows but no elements to read.
@@ -66,20 +62,17 @@ py::handle pythonObjectOf(Plotter &plotter);
 // adapter does this first thing in its body: pybind11's keep_alive ties
 // before the arguments convert, on every overload it tries, so a call that
 // ends in TypeError would keep its arguments alive for the Plotter's life.
-template <typename... Args>
-void tiePassed(Plotter &plotter, const Args &...args) {
+template <typename... Args> void tiePassed(Plotter &plotter, const Args &...args) {
     py::handle self = pythonObjectOf(plotter);
     (py::detail::keep_alive_impl(self, args.passed), ...);
 }
 
 // Ties the arrays made for this call to the Plotter, beside the caller's
 // objects, just before the engine is handed their buffers.
-template <typename... Views>
-void tieConverted(Plotter &plotter, const Views &...views) {
+template <typename... Views> void tieConverted(Plotter &plotter, const Views &...views) {
     if (((views.converted) || ...)) {
         py::handle self = pythonObjectOf(plotter);
-        (void(views.converted ? py::detail::keep_alive_impl(self, views.converted) : void()),
-         ...);
+        (void(views.converted ? py::detail::keep_alive_impl(self, views.converted) : void()), ...);
     }
 }
 
@@ -88,18 +81,15 @@ using OptionalVectorRef = std::optional<std::reference_wrapper<const Vector>>;
 
 // The dates of a series: None, or the vector inside a StringVector or
 // DatetimeVector.
-template <typename Vector>
-using DatesArg = Passed<OptionalVectorRef<Vector>>;
+template <typename Vector> using DatesArg = Passed<OptionalVectorRef<Vector>>;
 
-template <typename Vector>
-std::optional<DatesRef> toDatesRef(const DatesArg<Vector> &dates) {
+template <typename Vector> std::optional<DatesRef> toDatesRef(const DatesArg<Vector> &dates) {
     if (!dates.value)
         return std::nullopt;
     return DatesRef(std::cref(dates.value->get()));
 }
 
-template <typename Record>
-std::optional<Record> engaged(Record record) {
+template <typename Record> std::optional<Record> engaged(Record record) {
     return std::optional<Record>(std::move(record));
 }
 
@@ -107,8 +97,7 @@ std::optional<Record> engaged(Record record) {
 
 namespace pybind11::detail {
 
-template <typename T>
-struct type_caster<quintarel::ArrayArg<T>> {
+template <typename T> struct type_caster<quintarel::ArrayArg<T>> {
     using Array = array_t<T, array::forcecast>;
     PYBIND11_TYPE_CASTER(quintarel::ArrayArg<T>, handle_type_name<Array>::name);
 
@@ -125,8 +114,7 @@ struct type_caster<quintarel::ArrayArg<T>> {
 };
 
 // Converts as T does and shows as T in signatures.
-template <typename T>
-struct type_caster<quintarel::Passed<T>> {
+template <typename T> struct type_caster<quintarel::Passed<T>> {
     using Inner = make_caster<T>;
     PYBIND11_TYPE_CASTER(quintarel::Passed<T>, Inner::name);
 

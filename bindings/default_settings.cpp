@@ -4,7 +4,9 @@ namespace quintarel {
 
 namespace {
 // Colour components are the float nearest to k/255.
-constexpr float c255(int k) { return static_cast<float>(k) / 255.0f; }
+constexpr float c255(int k) {
+    return static_cast<float>(k) / 255.0f;
+}
 const std::vector<float> kTeal{c255(8), c255(153), c255(129), 1.0f};
 const std::vector<float> kRed{c255(244), c255(52), c255(68), 1.0f};
 } // namespace
@@ -17,11 +19,11 @@ const CameraSettings defaultCameraSettings{2.5, 0.012, 0.35, 0.7, 0.002, false, 
 // The rest own vectors, strings or optional colours. Their destructors are
 // registered at load in definition order and run in reverse at exit; the
 // order below is the documented teardown order, so keep it.
-const XAxisSettings defaultXAxisSettings{
-    6, 12, 8, true, 1.0f, 0.025f, true, 0.4f, 1.0f, std::nullopt, {}, {}, {}};
+const XAxisSettings defaultXAxisSettings{6,    12,           8,  true, 1.0f, 0.025f, true, 0.4f,
+                                         1.0f, std::nullopt, {}, {},   {}};
 
-const YAxisSettings defaultYAxisSettings{
-    6, 12, 12, false, 1.0f, 0.025f, true, 0.4f, 1.0f, 2, {}, {}, {}};
+const YAxisSettings defaultYAxisSettings{6,    12,   12, false, 1.0f, 0.025f, true,
+                                         0.4f, 1.0f, 2,  {},    {},   {}};
 
 const CandlestickSettings defaultCandlestickSettings{
     kTeal, kRed, CandlestickMode::Full, 0.75, 0.5, 1.0, 3.0, false};
@@ -40,9 +42,9 @@ const HoverValueSettings defaultHoverValueSettings{
 
 const DrawLineSettings defaultDrawLineSettings{0.25f, {}};
 
-const LegendSettings defaultLegendSettings{1.0f, 10.0f, 2.0f, 35.0f, 7.5f, 5.0f, 5.0f,
-                                           2.0f, 5.0f,  2.0f, Font::Arial, 15, {},
-                                           {1.0f, 1.0f, 1.0f, 0.0f}};
+const LegendSettings defaultLegendSettings{
+    1.0f, 10.0f, 2.0f, 35.0f,       7.5f, 5.0f, 5.0f,
+    2.0f, 5.0f,  2.0f, Font::Arial, 15,   {},   {1.0f, 1.0f, 1.0f, 0.0f}};
 
 const AxisLabelSettings defaultAxisLabelSettings{Font::Arial, "bold", 12, {}};
 

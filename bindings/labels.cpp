@@ -50,11 +50,11 @@ void setLegendBinding(Plotter &plotter,
                       int font_size,
                       std::optional<std::vector<float>> font_color,
                       std::vector<float> box_color) {
-    LegendSettings settings{legend_size_scalar, x_box_pad,        y_box_pad,
-                            line_width,         line_height,      x_line_pad_left,
-                            x_line_pad_right,   x_text_pad_right, y_inter_item_pad,
-                            y_item_pad,         parseFont(font),  font_size,
-                            std::move(font_color),                std::move(box_color)};
+    LegendSettings settings{
+        legend_size_scalar,    x_box_pad,           y_box_pad,        line_width,
+        line_height,           x_line_pad_left,     x_line_pad_right, x_text_pad_right,
+        y_inter_item_pad,      y_item_pad,          parseFont(font),  font_size,
+        std::move(font_color), std::move(box_color)};
     plotter.setLegend(std::move(label_names), engaged(std::move(settings)), linked_subplot_idx);
 }
 
@@ -66,18 +66,17 @@ void registerLabels(PlotterClass &plotter) {
     defText(plotter, "set_title", setTitleBinding, defaultTitleLabelSettings);
 
     const LegendSettings &d = defaultLegendSettings;
-    plotter.def("set_legend", &setLegendBinding, py::arg("label_names"),
-                py::arg_v("linked_subplot_idx", -1),
-                py::arg_v("legend_size_scalar", d.legend_size_scalar),
-                py::arg_v("x_box_pad", d.x_box_pad), py::arg_v("y_box_pad", d.y_box_pad),
-                py::arg_v("line_width", d.line_width), py::arg_v("line_height", d.line_height),
-                py::arg_v("x_line_pad_left", d.x_line_pad_left),
-                py::arg_v("x_line_pad_right", d.x_line_pad_right),
-                py::arg_v("x_text_pad_right", d.x_text_pad_right),
-                py::arg_v("y_inter_item_pad", d.y_inter_item_pad),
-                py::arg_v("y_item_pad", d.y_item_pad), py::arg_v("font", "arial"),
-                py::arg_v("font_size", d.font_size), py::arg_v("font_color", d.font_color),
-                py::arg_v("box_color", d.box_color));
+    plotter.def(
+        "set_legend", &setLegendBinding, py::arg("label_names"),
+        py::arg_v("linked_subplot_idx", -1), py::arg_v("legend_size_scalar", d.legend_size_scalar),
+        py::arg_v("x_box_pad", d.x_box_pad), py::arg_v("y_box_pad", d.y_box_pad),
+        py::arg_v("line_width", d.line_width), py::arg_v("line_height", d.line_height),
+        py::arg_v("x_line_pad_left", d.x_line_pad_left),
+        py::arg_v("x_line_pad_right", d.x_line_pad_right),
+        py::arg_v("x_text_pad_right", d.x_text_pad_right),
+        py::arg_v("y_inter_item_pad", d.y_inter_item_pad), py::arg_v("y_item_pad", d.y_item_pad),
+        py::arg_v("font", "arial"), py::arg_v("font_size", d.font_size),
+        py::arg_v("font_color", d.font_color), py::arg_v("box_color", d.box_color));
 }
 
 } // namespace quintarel

@@ -51,8 +51,8 @@ grabFrameBuffer(Plotter &plotter, std::optional<int> row, std::optional<int> col
 
 void registerConstruction(PlotterClass &plotter) {
     const PlotterArgs &d = defaultPlotterArgs;
-    plotter.def(py::init(&construct), py::arg_v("width", d.width),
-                py::arg_v("height", d.height), py::arg_v("color_mode", "light"),
+    plotter.def(py::init(&construct), py::arg_v("width", d.width), py::arg_v("height", d.height),
+                py::arg_v("color_mode", "light"),
                 py::arg_v("anti_aliasing_samples", d.anti_aliasing_samples),
                 py::arg_v("axis_tick_label_font", "arial"),
                 py::arg_v("axis_tick_label_font_size", d.axis_tick_label_font_size),

@@ -36,8 +36,7 @@ namespace pybind11::detail {
 // Time points cross as UTC: a datetime's calendar fields are read as UTC with
 // its tzinfo ignored, and a time point comes back as an aware UTC datetime.
 // This replaces pybind11's own caster, which reads local time.
-template <>
-class type_caster<std::chrono::system_clock::time_point> {
+template <> class type_caster<std::chrono::system_clock::time_point> {
 public:
     PYBIND11_TYPE_CASTER(std::chrono::system_clock::time_point, const_name("datetime.datetime"));
 
@@ -50,8 +49,7 @@ public:
 // A Plotter whose __init__ never ran (made with Plotter.__new__) holds no
 // engine object; refusing it here keeps every adapter from reaching a null
 // engine, whether the adapter takes the engine by reference or by pointer.
-template <>
-class type_caster<Plotter> : public type_caster_base<Plotter> {
+template <> class type_caster<Plotter> : public type_caster_base<Plotter> {
 public:
     bool load(handle src, bool convert) {
         const type_info *plotter = get_type_info(typeid(Plotter));

@@ -8,15 +8,15 @@ namespace quintarel {
 
 void registerStringVector(py::module_ &m);
 void registerDatetimeVector(py::module_ &m);
-void registerConstruction(PlotterClass &plotter);  // __init__, start
-void registerStyle(PlotterClass &plotter);         // background, camera, crosshair, draw line, hover
+void registerConstruction(PlotterClass &plotter); // __init__, start
+void registerStyle(PlotterClass &plotter);        // background, camera, crosshair, draw line, hover
 void registerAxisSettings(PlotterClass &plotter);
-void registerAxisLimits(PlotterClass &plotter);  // pin, y limits, x limits, link
-void registerLabels(PlotterClass &plotter);      // axis labels, title, legend
-void registerLayout(PlotterClass &plotter);      // subplots and linked subplots
+void registerAxisLimits(PlotterClass &plotter); // pin, y limits, x limits, link
+void registerLabels(PlotterClass &plotter);     // axis labels, title, legend
+void registerLayout(PlotterClass &plotter);     // subplots and linked subplots
 void registerFrameGrab(PlotterClass &plotter);
 void registerResize(PlotterClass &plotter);
-void registerSeries(PlotterClass &plotter);  // candlestick, line, bar, scatter
+void registerSeries(PlotterClass &plotter); // candlestick, line, bar, scatter
 void registerToyData(py::module_ &m);
 
 } // namespace quintarel

@@ -35,14 +35,10 @@ void candlestickBinding(Plotter &plotter,
     auto h = toArrayView(high, "high");
     auto l = toArrayView(low, "low");
     auto c = toArrayView(close, "close");
-    CandlestickSettings settings{std::move(up_color),
-                                 std::move(down_color),
-                                 parseCandlestickMode(mode),
-                                 candle_width_ratio,
-                                 cap_width_ratio,
-                                 line_mode_linewidth,
-                                 line_mode_miter_limit,
-                                 line_mode_basic_line};
+    CandlestickSettings settings{
+        std::move(up_color),   std::move(down_color), parseCandlestickMode(mode),
+        candle_width_ratio,    cap_width_ratio,       line_mode_linewidth,
+        line_mode_miter_limit, line_mode_basic_line};
     tieConverted(plotter, o, h, l, c);
     plotter.candlestick(o.data, o.count, h.data, h.count, l.data, l.count, c.data, c.count,
                         toDatesRef(dates), engaged(std::move(settings)), linked_subplot_idx);
@@ -77,8 +73,7 @@ void barBinding(Plotter &plotter,
     auto v = toArrayView(y, "y");
     tieConverted(plotter, v);
     plotter.bar(v.data, v.count, toDatesRef(dates),
-                engaged(BarSettings{std::move(color), width_ratio, min_value}),
-                linked_subplot_idx);
+                engaged(BarSettings{std::move(color), width_ratio, min_value}), linked_subplot_idx);
 }
 
 using ScatterX = Passed<std::variant<ArrayArg<int32_t>,
@@ -103,8 +98,8 @@ void scatterBinding(Plotter &plotter,
             if constexpr (std::is_same_v<std::decay_t<decltype(xs)>, ArrayArg<int32_t>>) {
                 auto xv = toArrayView(xs, "x");
                 tieConverted(plotter, xv, yv);
-                plotter.scatter(xv.data, xv.count, yv.data, yv.count,
-                                engaged(std::move(settings)), linked_subplot_idx);
+                plotter.scatter(xv.data, xv.count, yv.data, yv.count, engaged(std::move(settings)),
+                                linked_subplot_idx);
             } else {
                 tieConverted(plotter, yv);
                 plotter.scatter(xs.get(), yv.data, yv.count, engaged(std::move(settings)),
@@ -122,16 +117,13 @@ void defSeriesPair(PlotterClass &plotter, const char *name, const Extra &...extr
     plotter.def(name, Binding<std::vector<TimePoint>>::call, extra...);
 }
 
-template <typename Vector>
-struct Candlestick {
+template <typename Vector> struct Candlestick {
     static constexpr auto call = &candlestickBinding<Vector>;
 };
-template <typename Vector>
-struct Line {
+template <typename Vector> struct Line {
     static constexpr auto call = &lineBinding<Vector>;
 };
-template <typename Vector>
-struct Bar {
+template <typename Vector> struct Bar {
     static constexpr auto call = &barBinding<Vector>;
 };
 
@@ -140,8 +132,8 @@ struct Bar {
 void registerSeries(PlotterClass &plotter) {
     const CandlestickSettings &cs = defaultCandlestickSettings;
     defSeriesPair<Candlestick>(
-        plotter, "candlestick", py::arg("open"), py::arg("high"), py::arg("low"),
-        py::arg("close"), py::arg_v("dates", py::none()), py::arg_v("linked_subplot_idx", 0),
+        plotter, "candlestick", py::arg("open"), py::arg("high"), py::arg("low"), py::arg("close"),
+        py::arg_v("dates", py::none()), py::arg_v("linked_subplot_idx", 0),
         py::arg_v("up_color", cs.up_color), py::arg_v("down_color", cs.down_color),
         py::arg_v("mode", "full"), py::arg_v("candle_width_ratio", cs.candle_width_ratio),
         py::arg_v("cap_width_ratio", cs.cap_width_ratio),

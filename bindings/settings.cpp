@@ -19,10 +19,9 @@ void setCrosshairSettingsBinding(Plotter &plotter,
                                  OptionalColour line_color,
                                  OptionalColour background_color,
                                  OptionalColour font_color) {
-    plotter.setCrosshairSettings(CrosshairSettings{on, parseFont(font), font_size, linewidth,
-                                                   std::move(line_color),
-                                                   std::move(background_color),
-                                                   std::move(font_color)});
+    plotter.setCrosshairSettings(
+        CrosshairSettings{on, parseFont(font), font_size, linewidth, std::move(line_color),
+                          std::move(background_color), std::move(font_color)});
 }
 
 void setHoverValueSettingsBinding(Plotter &plotter,
@@ -33,18 +32,15 @@ void setHoverValueSettingsBinding(Plotter &plotter,
                                   OptionalColour background_color,
                                   OptionalColour border_color) {
     const HoverDisplayMode mode = parseDisplayMode(display_mode);
-    plotter.setHoverValueSettings(HoverValueSettings{mode, parseFont(font), font_size,
-                                                     std::move(font_color),
-                                                     std::move(background_color),
-                                                     std::move(border_color)});
+    plotter.setHoverValueSettings(
+        HoverValueSettings{mode, parseFont(font), font_size, std::move(font_color),
+                           std::move(background_color), std::move(border_color)});
 }
 
 // One adapter for both axes. The y axis takes the decimal places of its tick
 // labels as a plain int that always engages the field; the x axis has no such
 // keyword (an empty pack) and leaves the field empty.
-template <typename Axis,
-          void (Plotter::*Set)(Axis, std::optional<int>),
-          typename... DecimalPlaces>
+template <typename Axis, void (Plotter::*Set)(Axis, std::optional<int>), typename... DecimalPlaces>
 void axisSettingsBinding(Plotter &plotter,
                          int min_num_ticks,
                          int max_num_ticks,
@@ -65,8 +61,7 @@ void axisSettingsBinding(Plotter &plotter,
     ((decimal_places = tick_label_decimal_places), ...);
     (plotter.*Set)(Axis{min_num_ticks, max_num_ticks, init_num_ticks, show_ticks, tick_linewidth,
                         tick_size, show_gridline, gridline_width, axis_linewidth, decimal_places,
-                        std::move(gridline_color), std::move(axis_color),
-                        std::move(font_color)},
+                        std::move(gridline_color), std::move(axis_color), std::move(font_color)},
                    linked_subplot_idx);
 }
 
@@ -75,23 +70,18 @@ constexpr auto setXAxisSettingsBinding =
 constexpr auto setYAxisSettingsBinding =
     &axisSettingsBinding<YAxisSettings, &Plotter::setYAxisSettings, int>;
 
-template <typename Axis>
-auto tickKeywords(const Axis &d) {
-    return std::make_tuple(py::arg_v("min_num_ticks", d.min_num_ticks),
-                           py::arg_v("max_num_ticks", d.max_num_ticks),
-                           py::arg_v("init_num_ticks", d.init_num_ticks),
-                           py::arg_v("show_ticks", d.show_ticks),
-                           py::arg_v("tick_linewidth", d.tick_linewidth),
-                           py::arg_v("tick_size", d.tick_size),
-                           py::arg_v("show_gridline", d.show_gridline),
-                           py::arg_v("gridline_width", d.gridline_width),
-                           py::arg_v("axis_linewidth", d.axis_linewidth));
+template <typename Axis> auto tickKeywords(const Axis &d) {
+    return std::make_tuple(
+        py::arg_v("min_num_ticks", d.min_num_ticks), py::arg_v("max_num_ticks", d.max_num_ticks),
+        py::arg_v("init_num_ticks", d.init_num_ticks), py::arg_v("show_ticks", d.show_ticks),
+        py::arg_v("tick_linewidth", d.tick_linewidth), py::arg_v("tick_size", d.tick_size),
+        py::arg_v("show_gridline", d.show_gridline), py::arg_v("gridline_width", d.gridline_width),
+        py::arg_v("axis_linewidth", d.axis_linewidth));
 }
 
 auto colourAndSubplotKeywords() {
     return std::make_tuple(py::arg_v("gridline_color", py::none()),
-                           py::arg_v("axis_color", py::none()),
-                           py::arg_v("font_color", py::none()),
+                           py::arg_v("axis_color", py::none()), py::arg_v("font_color", py::none()),
                            py::arg_v("linked_subplot_idx", py::none()));
 }
 
@@ -112,8 +102,8 @@ void registerStyle(PlotterClass &plotter) {
            double mouse_pan_speed, double wheel_speed, bool lock_most_recent_date,
            bool fix_zoom_at_edge) {
             p.setCameraSettings(CameraSettings{key_zoom_speed, mouse_zoom_speed, key_pan_speed,
-                                               mouse_pan_speed, wheel_speed,
-                                               lock_most_recent_date, fix_zoom_at_edge},
+                                               mouse_pan_speed, wheel_speed, lock_most_recent_date,
+                                               fix_zoom_at_edge},
                                 std::nullopt);
         },
         py::arg_v("key_zoom_speed", cam.key_zoom_speed),
@@ -138,8 +128,7 @@ void registerStyle(PlotterClass &plotter) {
             p.setDrawLineSettings(
                 DrawLineSettings{static_cast<float>(linewidth), std::move(color)});
         },
-        py::arg_v("linewidth", static_cast<double>(dl.linewidth)),
-        py::arg_v("color", dl.color));
+        py::arg_v("linewidth", static_cast<double>(dl.linewidth)), py::arg_v("color", dl.color));
 
     const HoverValueSettings &hv = defaultHoverValueSettings;
     plotter.def("set_hover_value_settings", &setHoverValueSettingsBinding,

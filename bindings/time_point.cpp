@@ -37,8 +37,8 @@ bool nanosSinceEpoch(int64_t seconds, int64_t micros, int64_t &out) {
            !__builtin_add_overflow(nanos, fraction, &out);
 }
 
-bool loadCalendar(int year, int month, int day, int hour, int minute, int second, int micros,
-                  int64_t &out) {
+bool loadCalendar(
+    int year, int month, int day, int hour, int minute, int second, int micros, int64_t &out) {
     std::tm tm{};
     tm.tm_sec = second;
     tm.tm_min = minute;
@@ -61,17 +61,17 @@ bool type_caster<std::chrono::system_clock::time_point>::load(handle src, bool) 
     int64_t nanos = 0;
     bool fits = false;
     if (PyDateTime_Check(o)) {
-        fits = loadCalendar(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o),
-                            PyDateTime_GET_DAY(o), PyDateTime_DATE_GET_HOUR(o),
-                            PyDateTime_DATE_GET_MINUTE(o), PyDateTime_DATE_GET_SECOND(o),
-                            PyDateTime_DATE_GET_MICROSECOND(o), nanos);
+        fits =
+            loadCalendar(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o),
+                         PyDateTime_DATE_GET_HOUR(o), PyDateTime_DATE_GET_MINUTE(o),
+                         PyDateTime_DATE_GET_SECOND(o), PyDateTime_DATE_GET_MICROSECOND(o), nanos);
     } else if (PyDate_Check(o)) {
-        fits = loadCalendar(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o),
-                            PyDateTime_GET_DAY(o), 0, 0, 0, 0, nanos);
+        fits = loadCalendar(PyDateTime_GET_YEAR(o), PyDateTime_GET_MONTH(o), PyDateTime_GET_DAY(o),
+                            0, 0, 0, 0, nanos);
     } else if (PyTime_Check(o)) {
-        fits = loadCalendar(1970, 1, 1, PyDateTime_TIME_GET_HOUR(o),
-                            PyDateTime_TIME_GET_MINUTE(o), PyDateTime_TIME_GET_SECOND(o),
-                            PyDateTime_TIME_GET_MICROSECOND(o), nanos);
+        fits =
+            loadCalendar(1970, 1, 1, PyDateTime_TIME_GET_HOUR(o), PyDateTime_TIME_GET_MINUTE(o),
+                         PyDateTime_TIME_GET_SECOND(o), PyDateTime_TIME_GET_MICROSECOND(o), nanos);
     } else {
         return false;
     }
@@ -101,9 +101,9 @@ handle type_caster<std::chrono::system_clock::time_point>::cast(
     std::tm tm{};
     if (gmtime_r(&tt, &tm) == nullptr)
         throw cast_error("Unable to represent system_clock in UTC");
-    object naive = reinterpret_steal<object>(PyDateTime_FromDateAndTime(
-        tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-        static_cast<int>(micros)));
+    object naive = reinterpret_steal<object>(
+        PyDateTime_FromDateAndTime(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                   tm.tm_min, tm.tm_sec, static_cast<int>(micros)));
     if (!naive)
         throw error_already_set();
     object utc = module_::import("datetime").attr("timezone").attr("utc");

@@ -12,11 +12,9 @@ namespace quintarel {
 
 namespace {
 
-template <typename T, typename = void>
-struct Streamable : std::false_type {};
+template <typename T, typename = void> struct Streamable : std::false_type {};
 template <typename T>
-struct Streamable<
-    T, std::void_t<decltype(std::declval<std::ostream &>() << std::declval<T>())>>
+struct Streamable<T, std::void_t<decltype(std::declval<std::ostream &>() << std::declval<T>())>>
     : std::true_type {};
 
 // bind_vector gives a vector class a __repr__ exactly when its element type
@@ -25,8 +23,7 @@ struct Streamable<
 static_assert(!Streamable<TimePoint>::value, "DatetimeVector must not gain a __repr__");
 static_assert(Streamable<std::string>::value, "StringVector keeps its __repr__");
 
-template <typename Vector>
-void registerVector(py::module_ &m, const char *name) {
+template <typename Vector> void registerVector(py::module_ &m, const char *name) {
     py::bind_vector<Vector>(m, name).def(py::init([](const py::list &items) {
         Vector vector;
         vector.reserve(items.size());

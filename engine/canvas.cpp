@@ -8,7 +8,7 @@ namespace mirovanta {
 namespace {
 
 uint8_t toByte(float component) {
-    if (!(component > 0.0f))  // NaN too
+    if (!(component > 0.0f)) // NaN too
         return 0;
     if (component >= 1.0f)
         return 255;
@@ -16,7 +16,9 @@ uint8_t toByte(float component) {
 }
 
 // x / 255 rounded, for x in 0..255*255
-inline uint32_t div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+inline uint32_t div255(uint32_t x) {
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
 
 int roundToInt(double v) {
     // Far-off coordinates only need to stay far off: clamp before converting.
@@ -52,7 +54,7 @@ Rgba withCoverage(Rgba color, double coverage) {
 
 Canvas::Canvas(Rect area, Rgba fill) : area_(area), clip_(area) {
     const size_t count = static_cast<size_t>(area.width()) * static_cast<size_t>(area.height());
-    if (fill.r == fill.g && fill.g == fill.b && fill.b == fill.a) {  // white, say: one pass
+    if (fill.r == fill.g && fill.g == fill.b && fill.b == fill.a) { // white, say: one pass
         pixels_.assign(count * 4, fill.r);
         return;
     }
@@ -84,7 +86,7 @@ void Canvas::fillRect(int x0, int y0, int x1, int y1, Rgba color) {
     const size_t stride = static_cast<size_t>(area_.width()) * 4;
     uint8_t *row = pixels_.data() + static_cast<size_t>(r.y0 - area_.y0) * stride +
                    static_cast<size_t>(r.x0 - area_.x0) * 4;
-    if (color.a == 255) {  // most fills: opaque, often one pixel wide
+    if (color.a == 255) { // most fills: opaque, often one pixel wide
         uint32_t pattern;
         std::memcpy(&pattern, &color, 4);
         const int width = r.width();
@@ -116,7 +118,7 @@ void Canvas::strokeColumn(double at, int y0, int y1, double width, Rgba color) {
 void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color) {
     if (!std::isfinite(cx) || !std::isfinite(cy))
         return;
-    if (!(size >= 1.5)) {  // too small for a shape: one pixel
+    if (!(size >= 1.5)) { // too small for a shape: one pixel
         const int x = static_cast<int>(std::floor(cx)), y = static_cast<int>(std::floor(cy));
         fillRect(x, y, x + 1, y + 1, color);
         return;
@@ -126,7 +128,7 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
     const double thickness = std::max(1.0, size / 5.0);
     const int top = roundToInt(cy - r), bottom = std::max(top + 1, roundToInt(cy + r));
     for (int y = std::max(top, clip_.y0); y < std::min(bottom, clip_.y1); ++y) {
-        const double dy = y + 0.5 - cy;  // from the centre to this row's middle
+        const double dy = y + 0.5 - cy; // from the centre to this row's middle
         double half = 0.0;
         switch (shape) {
         case Marker::Circle:

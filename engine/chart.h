@@ -36,9 +36,9 @@ struct XView {
 struct PaneFrame {
     Rect rect;
     XView x;
-    double slot = 0.0;  // pixels per x position
+    double slot = 0.0; // pixels per x position
     Range y;
-    int scale = 1;      // canvas pixels per frame pixel
+    int scale = 1; // canvas pixels per frame pixel
 
     double xAt(long long position) const {
         return rect.x0 + (static_cast<double>(position - x.first) + 0.5) * slot;
@@ -55,10 +55,10 @@ struct PaneFrame {
 // A series made ready for one frame.
 struct PreparedSeries {
     const Series *series = nullptr;
-    size_t count = 0;                  // elements drawn: the shortest of its arrays
-    std::vector<long long> positions;  // scatter x matched to labels or dates; -1: no match
-    std::optional<Range> x_extent;     // positions it covers
-    std::optional<Range> y_extent;     // values it shows within the view
+    size_t count = 0;                 // elements drawn: the shortest of its arrays
+    std::vector<long long> positions; // scatter x matched to labels or dates; -1: no match
+    std::optional<Range> x_extent;    // positions it covers
+    std::optional<Range> y_extent;    // values it shows within the view
     // Per pixel column of the pane when drawn per column: candles first open,
     // highest high, lowest low, last close; lines and bars lowest and highest.
     // NaN where the column holds nothing.
@@ -80,8 +80,8 @@ struct PaneLayout {
 
 struct SubplotLayout {
     const Subplot *subplot = nullptr;
-    Rect region;  // on the canvas
-    Rect plot;    // within the margins
+    Rect region; // on the canvas
+    Rect plot;   // within the margins
     XView x;
     std::vector<PaneLayout> panes;
 };

@@ -17,7 +17,9 @@ struct PlotterAccess {
 
 namespace mirovanta_journal::internal {
 
-inline Plotter::State &stateOf(const Plotter &plotter) { return PlotterAccess::state(plotter); }
+inline Plotter::State &stateOf(const Plotter &plotter) {
+    return PlotterAccess::state(plotter);
+}
 
 void countConstruction();
 void countDestruction();
@@ -25,13 +27,27 @@ void countDestruction();
 void record(std::deque<Entry> *journal, Entry entry);
 void throwIfArmed();
 
-inline Value toValue(bool b) { return {b}; }
-inline Value toValue(int i) { return {int64_t{i}}; }
-inline Value toValue(float f) { return {double{f}}; }
-inline Value toValue(double d) { return {d}; }
-inline Value toValue(size_t n) { return {uint64_t{n}}; }
-inline Value toValue(const std::string &s) { return {s}; }
-inline Value toValue(const TimePoint &t) { return {int64_t{t.time_since_epoch().count()}}; }
+inline Value toValue(bool b) {
+    return {b};
+}
+inline Value toValue(int i) {
+    return {int64_t{i}};
+}
+inline Value toValue(float f) {
+    return {double{f}};
+}
+inline Value toValue(double d) {
+    return {d};
+}
+inline Value toValue(size_t n) {
+    return {uint64_t{n}};
+}
+inline Value toValue(const std::string &s) {
+    return {s};
+}
+inline Value toValue(const TimePoint &t) {
+    return {int64_t{t.time_since_epoch().count()}};
+}
 
 Value toValue(const PlotterArgs &r);
 Value toValue(const CameraSettings &r);
@@ -50,24 +66,20 @@ Value toValue(const ScatterSettings &r);
 inline Value toValue(const XLimit &limit);
 inline Value toValue(const DatesRef &dates);
 
-template <typename T>
-inline Value toValue(const T *p) {
+template <typename T> inline Value toValue(const T *p) {
     return {static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p))};
 }
-template <typename E, typename = std::enable_if_t<std::is_enum_v<E>>>
-inline Value toValue(E e) {
+template <typename E, typename = std::enable_if_t<std::is_enum_v<E>>> inline Value toValue(E e) {
     return {int64_t{static_cast<int32_t>(e)}};
 }
-template <typename T>
-inline Value toValue(const std::vector<T> &values) {
+template <typename T> inline Value toValue(const std::vector<T> &values) {
     List list;
     list.reserve(values.size());
     for (const auto &v : values)
         list.push_back(toValue(v));
     return {std::move(list)};
 }
-template <typename T>
-inline Value toValue(const std::optional<T> &o) {
+template <typename T> inline Value toValue(const std::optional<T> &o) {
     return o ? toValue(*o) : Value{};
 }
 
@@ -88,7 +100,6 @@ inline Value toValue(const DatesRef &dates) {
         dates);
 }
 
-
 // Builds an entry from alternating names and values: entry("f", "a", a, "b", b).
 inline void addFields(Record &) {}
 template <typename T, typename... Rest>
@@ -96,8 +107,7 @@ inline void addFields(Record &record, const char *name, const T &value, const Re
     record.emplace_back(name, toValue(value));
     addFields(record, rest...);
 }
-template <typename... Args>
-inline Entry entry(const char *call, const Args &...args) {
+template <typename... Args> inline Entry entry(const char *call, const Args &...args) {
     Entry e{call, {}};
     addFields(e.args, args...);
     return e;

@@ -36,7 +36,9 @@ Plotter::Plotter(std::optional<PlotterArgs> args) {
     mirovanta_journal::internal::countConstruction();
 }
 
-Plotter::~Plotter() { mirovanta_journal::internal::countDestruction(); }
+Plotter::~Plotter() {
+    mirovanta_journal::internal::countDestruction();
+}
 
 void Plotter::start() {
     journal(&state_->journal, "start");
@@ -67,8 +69,8 @@ void Plotter::setBackgroundColor(std::vector<float> color) {
 }
 
 void Plotter::setCameraSettings(CameraSettings settings, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "setCameraSettings", "settings", settings,
-                                   "linked_subplot_idx", linked_subplot_idx);
+    journal(&state_->journal, "setCameraSettings", "settings", settings, "linked_subplot_idx",
+            linked_subplot_idx);
     state_->camera = settings;
 }
 
@@ -88,25 +90,26 @@ void Plotter::setHoverValueSettings(HoverValueSettings settings) {
 }
 
 namespace {
-template <typename Axis>
-AxisStyle axisStyle(const Axis &s) {
-    return AxisStyle{s.min_num_ticks,  s.max_num_ticks,  s.init_num_ticks,
-                     s.show_ticks,     s.tick_linewidth, s.tick_size,
-                     s.show_gridline,  s.gridline_width, s.axis_linewidth,
-                     s.tick_label_decimal_places,        s.gridline_color,
-                     s.axis_color,     s.font_color};
+template <typename Axis> AxisStyle axisStyle(const Axis &s) {
+    return AxisStyle{s.min_num_ticks,  s.max_num_ticks,
+                     s.init_num_ticks, s.show_ticks,
+                     s.tick_linewidth, s.tick_size,
+                     s.show_gridline,  s.gridline_width,
+                     s.axis_linewidth, s.tick_label_decimal_places,
+                     s.gridline_color, s.axis_color,
+                     s.font_color};
 }
 } // namespace
 
 void Plotter::setXAxisSettings(XAxisSettings settings, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "setXAxisSettings", "settings", settings,
-                                   "linked_subplot_idx", linked_subplot_idx);
+    journal(&state_->journal, "setXAxisSettings", "settings", settings, "linked_subplot_idx",
+            linked_subplot_idx);
     state_->pane(linked_subplot_idx.value_or(0)).x_axis = axisStyle(settings);
 }
 
 void Plotter::setYAxisSettings(YAxisSettings settings, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "setYAxisSettings", "settings", settings,
-                                   "linked_subplot_idx", linked_subplot_idx);
+    journal(&state_->journal, "setYAxisSettings", "settings", settings, "linked_subplot_idx",
+            linked_subplot_idx);
     state_->pane(linked_subplot_idx.value_or(0)).y_axis = axisStyle(settings);
 }
 
@@ -129,14 +132,13 @@ void Plotter::setLegend(std::vector<std::string> label_names,
                         std::optional<LegendSettings> settings,
                         int linked_subplot_idx) {
     journal(&state_->journal, "setLegend", "label_names", label_names, "settings", settings,
-                                   "linked_subplot_idx", linked_subplot_idx);
+            "linked_subplot_idx", linked_subplot_idx);
     // -1 names the last pane of the active subplot
     state_->pane(linked_subplot_idx).legend = std::move(label_names);
 }
 
 void Plotter::pinYAxis(bool on, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal,
-           "pinYAxis", "on", on, "linked_subplot_idx", linked_subplot_idx);
+    journal(&state_->journal, "pinYAxis", "on", on, "linked_subplot_idx", linked_subplot_idx);
     Pane &pane = state_->pane(linked_subplot_idx.value_or(0));
     pane.pinned = false;
     pane.pinned_range.reset();
@@ -151,7 +153,7 @@ void Plotter::setYLimits(std::optional<double> min,
                          std::optional<double> max,
                          std::optional<int> linked_subplot_idx) {
     journal(&state_->journal, "setYLimits", "min", min, "max", max, "linked_subplot_idx",
-                                   linked_subplot_idx);
+            linked_subplot_idx);
     Pane &pane = state_->pane(linked_subplot_idx.value_or(0));
     pane.y_min = min;
     pane.y_max = max;
@@ -171,7 +173,7 @@ void Plotter::linkYAxis(bool on) {
 
 void Plotter::addSubplot(int row, int col, int row_span, int col_span) {
     journal(&state_->journal, "addSubplot", "row", row, "col", col, "row_span", row_span,
-                                   "col_span", col_span);
+            "col_span", col_span);
     state_->addSubplot(row, col, row_span, col_span);
 }
 
@@ -192,8 +194,7 @@ void Plotter::resize(int width, int height) {
 }
 
 void Plotter::addLinkedSubplot(double height_as_proportion) {
-    journal(&state_->journal,
-           "addLinkedSubplot", "height_as_proportion", height_as_proportion);
+    journal(&state_->journal, "addLinkedSubplot", "height_as_proportion", height_as_proportion);
     auto &panes = state_->activeSubplot().panes;
     if (height_as_proportion > 0.0 && height_as_proportion < 1.0) {
         // the new pane takes that share of the subplot's height from the others
@@ -227,17 +228,19 @@ void Plotter::candlestick(const float *open,
                           std::optional<DatesRef> dates,
                           std::optional<CandlestickSettings> settings,
                           int linked_subplot_idx) {
-    journal(&state_->journal,
-           "candlestick", "open", open, "open_count", open_count, "high", high,
-                 "high_count", high_count, "low", low, "low_count", low_count, "close", close,
-                 "close_count", close_count, "dates", dates, "settings", settings,
-                 "linked_subplot_idx", linked_subplot_idx);
+    journal(&state_->journal, "candlestick", "open", open, "open_count", open_count, "high", high,
+            "high_count", high_count, "low", low, "low_count", low_count, "close", close,
+            "close_count", close_count, "dates", dates, "settings", settings, "linked_subplot_idx",
+            linked_subplot_idx);
     if (!settings)
         throw std::invalid_argument("candlestick settings are required");
     state_->pane(linked_subplot_idx)
-        .series.emplace_back(CandlestickSeries{{open, open_count}, {high, high_count},
-                                               {low, low_count}, {close, close_count},
-                                               dates, std::move(*settings)});
+        .series.emplace_back(CandlestickSeries{{open, open_count},
+                                               {high, high_count},
+                                               {low, low_count},
+                                               {close, close_count},
+                                               dates,
+                                               std::move(*settings)});
 }
 
 void Plotter::line(const float *y,
@@ -245,9 +248,8 @@ void Plotter::line(const float *y,
                    std::optional<DatesRef> dates,
                    std::optional<LineSettings> settings,
                    int linked_subplot_idx) {
-    journal(&state_->journal, "line", "y", y, "y_count", y_count, "dates", dates,
-                                   "settings", settings, "linked_subplot_idx",
-                                   linked_subplot_idx);
+    journal(&state_->journal, "line", "y", y, "y_count", y_count, "dates", dates, "settings",
+            settings, "linked_subplot_idx", linked_subplot_idx);
     if (!settings)
         throw std::invalid_argument("line settings are required");
     state_->pane(linked_subplot_idx)
@@ -260,7 +262,7 @@ void Plotter::bar(const float *y,
                   std::optional<BarSettings> settings,
                   int linked_subplot_idx) {
     journal(&state_->journal, "bar", "y", y, "y_count", y_count, "dates", dates, "settings",
-                                   settings, "linked_subplot_idx", linked_subplot_idx);
+            settings, "linked_subplot_idx", linked_subplot_idx);
     if (!settings)
         throw std::invalid_argument("bar settings are required");
     state_->pane(linked_subplot_idx)
@@ -280,9 +282,9 @@ void addScatter(Plotter::State &state,
                 size_t y_count,
                 std::optional<ScatterSettings> &settings,
                 int linked_subplot_idx) {
-    journal(&state.journal, "scatter", "x_alternative", x_alternative, "x", x_address,
-            "x_count", x_count, "y", y, "y_count", y_count, "settings", settings,
-            "linked_subplot_idx", linked_subplot_idx);
+    journal(&state.journal, "scatter", "x_alternative", x_alternative, "x", x_address, "x_count",
+            x_count, "y", y, "y_count", y_count, "settings", settings, "linked_subplot_idx",
+            linked_subplot_idx);
     if (!settings)
         throw std::invalid_argument("scatter settings are required");
     state.pane(linked_subplot_idx)

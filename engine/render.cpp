@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kMaxSupersampling = 4;
 constexpr double kMaxCanvasPixels = 8192.0 * 8192.0;
-constexpr double kRangePad = 0.05;  // share of the data's span added above and below
+constexpr double kRangePad = 0.05; // share of the data's span added above and below
 constexpr size_t kMaxTicks = 1000;
 
 struct Palette {
@@ -129,7 +129,7 @@ std::optional<long long> positionOf(const XLimit &limit, const XKeys &keys, bool
         return std::nullopt;
     const TimePoint t = std::get<TimePoint>(limit);
     const auto &dates = *keys.dates;
-    size_t lo = 0, hi = dates.size();  // dates run in ascending order
+    size_t lo = 0, hi = dates.size(); // dates run in ascending order
     while (lo < hi) {
         const size_t mid = lo + (hi - lo) / 2;
         if (upper ? !(t < dates[mid]) : dates[mid] < t)
@@ -158,7 +158,9 @@ XView viewOf(const Subplot &subplot, const std::optional<Range> &data, const XKe
 }
 
 // The pad around a single value: a share of itself, or 1 around 0.
-double padAround(double value) { return value != 0.0 ? std::fabs(value) * kRangePad : 1.0; }
+double padAround(double value) {
+    return value != 0.0 ? std::fabs(value) * kRangePad : 1.0;
+}
 
 Range padded(Range r) {
     const double span = r.hi - r.lo;
@@ -267,8 +269,12 @@ SubplotLayout layoutSubplot(const Plotter::State &state, const Subplot &subplot,
     return layout;
 }
 
-void drawPane(Canvas &canvas, const Plotter::State &state, const Palette &palette,
-              const SubplotLayout &subplot, const PaneLayout &pane, bool lowest) {
+void drawPane(Canvas &canvas,
+              const Plotter::State &state,
+              const Palette &palette,
+              const SubplotLayout &subplot,
+              const PaneLayout &pane,
+              bool lowest) {
     const PaneFrame &frame = pane.frame;
     const Rect &rect = frame.rect;
     if (!pane.y_range || frame.x.empty() || rect.empty())

@@ -10,7 +10,7 @@
 namespace mirovanta {
 
 struct Frame {
-    std::vector<uint8_t> rgba;  // 4 bytes a pixel, rows top to bottom
+    std::vector<uint8_t> rgba; // 4 bytes a pixel, rows top to bottom
     int width = 0;
     int height = 0;
 };
@@ -19,7 +19,6 @@ struct Frame {
 Frame renderFrame(const Plotter::State &state, std::optional<Region> region);
 
 // The y range the pane shows now, if it shows any.
-std::optional<std::pair<double, double>> shownYRange(const Plotter::State &state,
-                                                     const Pane &pane);
+std::optional<std::pair<double, double>> shownYRange(const Plotter::State &state, const Pane &pane);
 
 } // namespace mirovanta

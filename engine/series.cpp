@@ -17,7 +17,9 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
 
-inline bool finite(float v) { return std::fabs(v) <= FLT_MAX; }
+inline bool finite(float v) {
+    return std::fabs(v) <= FLT_MAX;
+}
 
 // Pixel coordinates far outside the pane only need to stay outside it.
 double clampTo(double v, const Rect &rect, bool vertical) {
@@ -26,11 +28,15 @@ double clampTo(double v, const Rect &rect, bool vertical) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-int px(double v) { return static_cast<int>(std::lround(v)); }
+int px(double v) {
+    return static_cast<int>(std::lround(v));
+}
 
 // A share of a slot; values that make no width give none, wider than the
 // slot gives the slot.
-double ratioOf(double ratio) { return ratio > 0.0 ? std::min(ratio, 1.0) : 0.0; }
+double ratioOf(double ratio) {
+    return ratio > 0.0 ? std::min(ratio, 1.0) : 0.0;
+}
 
 size_t datesCount(const std::optional<DatesRef> &dates) {
     if (!dates)
@@ -50,8 +56,7 @@ IndexRange visible(const PaneFrame &frame, size_t count) {
 
 // Calls `fn(column, begin, end)` for each pixel column of the pane with the
 // series indices [begin, end) whose slots are centred in it.
-template <typename Fn>
-void forEachColumn(const PaneFrame &frame, IndexRange range, Fn fn) {
+template <typename Fn> void forEachColumn(const PaneFrame &frame, IndexRange range, Fn fn) {
     const int width = frame.rect.width();
     if (range.last < range.first)
         return;
@@ -129,8 +134,12 @@ void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame)
         include(p.y_extent, lo, hi);
 }
 
-void drawLine(const float *values, size_t count, double width, Rgba color,
-              const PaneFrame &frame, Canvas &canvas) {
+void drawLine(const float *values,
+              size_t count,
+              double width,
+              Rgba color,
+              const PaneFrame &frame,
+              Canvas &canvas) {
     const IndexRange r = visible(frame, count);
     if (r.last < r.first)
         return;
@@ -143,7 +152,7 @@ void drawLine(const float *values, size_t count, double width, Rgba color,
     for (long long i = from; i <= to; ++i) {
         const float v = values[i];
         if (!finite(v)) {
-            joined = false;  // a gap in the data is a gap in the line
+            joined = false; // a gap in the data is a gap in the line
             continue;
         }
         const double x = frame.xAt(i) - frame.rect.x0;
@@ -229,8 +238,14 @@ struct CandleColumns {
     int body0, body1, wick0, wick1, cap0, cap1;
 };
 
-void drawCandle(Canvas &canvas, const PaneFrame &frame, CandlestickMode mode,
-                const CandleColumns &x, float open, float high, float low, float close,
+void drawCandle(Canvas &canvas,
+                const PaneFrame &frame,
+                CandlestickMode mode,
+                const CandleColumns &x,
+                float open,
+                float high,
+                float low,
+                float close,
                 Rgba color) {
     auto row = [&](float v) { return px(clampTo(frame.yAt(v), frame.rect, true)); };
     const int body_top = row(std::max(open, close));
@@ -251,7 +266,9 @@ void drawCandle(Canvas &canvas, const PaneFrame &frame, CandlestickMode mode,
     canvas.fillRect(x.cap0, bottom - lower_cap, x.cap1, bottom, color);
 }
 
-void drawCandles(const CandlestickSeries &s, const PreparedSeries &p, const PaneFrame &frame,
+void drawCandles(const CandlestickSeries &s,
+                 const PreparedSeries &p,
+                 const PaneFrame &frame,
                  Canvas &canvas) {
     const Rgba up = toRgba(s.settings.up_color, kUp);
     const Rgba down = toRgba(s.settings.down_color, kDown);
@@ -289,8 +306,7 @@ void drawCandles(const CandlestickSeries &s, const PreparedSeries &p, const Pane
         x.cap0 = px(xc - cap / 2.0);
         x.cap1 = std::max(x.cap0 + 1, px(xc + cap / 2.0));
         const float o = s.open.data[k], c = s.close.data[k];
-        drawCandle(canvas, frame, mode, x, o, s.high.data[k], s.low.data[k], c,
-                   c >= o ? up : down);
+        drawCandle(canvas, frame, mode, x, o, s.high.data[k], s.low.data[k], c, c >= o ? up : down);
     }
 }
 
@@ -328,8 +344,7 @@ void measureBars(const BarSeries &s, PreparedSeries &p, const PaneFrame &frame) 
         include(p.y_extent, *barBase(s), *barBase(s));
 }
 
-void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &frame,
-              Canvas &canvas) {
+void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &frame, Canvas &canvas) {
     const Rgba color = toRgba(s.settings.color, kUp);
     const std::optional<float> base_value = barBase(s);
     // without a base the bars stand on the pane's lower edge
@@ -370,7 +385,9 @@ long long scatterPosition(const ScatterSeries &s, const PreparedSeries &p, size_
     return p.positions[i];
 }
 
-bool scatterShown(const ScatterSeries &s, const PreparedSeries &p, const PaneFrame &frame,
+bool scatterShown(const ScatterSeries &s,
+                  const PreparedSeries &p,
+                  const PaneFrame &frame,
                   size_t i) {
     if (std::holds_alternative<Span<int>>(s.x) == false && p.positions[i] < 0)
         return false;
@@ -386,15 +403,21 @@ void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &
 
 Marker markerOf(ScatterShape shape) {
     switch (shape) {
-    case ScatterShape::Circle: return Marker::Circle;
-    case ScatterShape::TriangleUp: return Marker::TriangleUp;
-    case ScatterShape::TriangleDown: return Marker::TriangleDown;
-    case ScatterShape::Cross: break;
+    case ScatterShape::Circle:
+        return Marker::Circle;
+    case ScatterShape::TriangleUp:
+        return Marker::TriangleUp;
+    case ScatterShape::TriangleDown:
+        return Marker::TriangleDown;
+    case ScatterShape::Cross:
+        break;
     }
     return Marker::Cross;
 }
 
-void drawScatter(const ScatterSeries &s, const PreparedSeries &p, const PaneFrame &frame,
+void drawScatter(const ScatterSeries &s,
+                 const PreparedSeries &p,
+                 const PaneFrame &frame,
                  Canvas &canvas) {
     const ScatterSettings &st = s.settings;
     const Rgba color = toRgba(st.color, kScatter);
@@ -404,13 +427,14 @@ void drawScatter(const ScatterSeries &s, const PreparedSeries &p, const PaneFram
     const Marker shape = markerOf(st.shape);
     for (size_t i = 0; i < p.count; ++i)
         if (scatterShown(s, p, frame, i))
-            canvas.marker(shape, frame.xAt(scatterPosition(s, p, i)),
-                          frame.yAt(s.y.data[i]), size, color);
+            canvas.marker(shape, frame.xAt(scatterPosition(s, p, i)), frame.yAt(s.y.data[i]), size,
+                          color);
 }
 
 // Positions of scatter x values that are labels or dates, -1 where the pane
 // has no such label or date.
-std::vector<long long> matchLabels(const std::vector<std::string> &x, size_t count,
+std::vector<long long> matchLabels(const std::vector<std::string> &x,
+                                   size_t count,
                                    const std::vector<std::string> *labels) {
     std::vector<long long> positions(count, -1);
     if (labels == nullptr)
@@ -418,7 +442,7 @@ std::vector<long long> matchLabels(const std::vector<std::string> &x, size_t cou
     std::unordered_map<std::string_view, long long> index;
     index.reserve(labels->size());
     for (size_t i = 0; i < labels->size(); ++i)
-        index.emplace((*labels)[i], static_cast<long long>(i));  // the first of equal labels
+        index.emplace((*labels)[i], static_cast<long long>(i)); // the first of equal labels
     for (size_t i = 0; i < count; ++i) {
         auto found = index.find(x[i]);
         if (found != index.end())
@@ -427,8 +451,8 @@ std::vector<long long> matchLabels(const std::vector<std::string> &x, size_t cou
     return positions;
 }
 
-std::vector<long long> matchDates(const std::vector<TimePoint> &x, size_t count,
-                                  const std::vector<TimePoint> *dates) {
+std::vector<long long>
+matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<TimePoint> *dates) {
     std::vector<long long> positions(count, -1);
     if (dates == nullptr)
         return positions;
@@ -448,12 +472,10 @@ std::vector<long long> matchDates(const std::vector<TimePoint> &x, size_t count,
     return positions;
 }
 
-template <typename... Ts>
-struct Overloaded : Ts... {
+template <typename... Ts> struct Overloaded : Ts... {
     using Ts::operator()...;
 };
-template <typename... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
+template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 } // namespace
 
@@ -475,36 +497,35 @@ XKeys keysOf(const Series &series) {
 PreparedSeries locateSeries(const Series &series, const XKeys &keys) {
     PreparedSeries p;
     p.series = &series;
-    std::visit(Overloaded{
-                   [&](const CandlestickSeries &s) {
-                       p.count = std::min({s.open.count, s.high.count, s.low.count,
-                                           s.close.count, datesCount(s.dates)});
+    std::visit(
+        Overloaded{[&](const CandlestickSeries &s) {
+                       p.count = std::min({s.open.count, s.high.count, s.low.count, s.close.count,
+                                           datesCount(s.dates)});
                    },
                    [&](const LineSeries &s) { p.count = std::min(s.y.count, datesCount(s.dates)); },
                    [&](const BarSeries &s) { p.count = std::min(s.y.count, datesCount(s.dates)); },
                    [&](const ScatterSeries &s) {
-                       std::visit(
-                           Overloaded{
-                               [&](const Span<int> &x) {
-                                   p.count = std::min(x.count, s.y.count);
-                                   for (size_t i = 0; i < p.count; ++i)
-                                       include(p.x_extent, x.data[i], x.data[i]);
-                               },
-                               [&](const std::vector<std::string> *x) {
-                                   p.count = std::min(x->size(), s.y.count);
-                                   p.positions = matchLabels(*x, p.count, keys.labels);
-                               },
-                               [&](const std::vector<TimePoint> *x) {
-                                   p.count = std::min(x->size(), s.y.count);
-                                   p.positions = matchDates(*x, p.count, keys.dates);
-                               }},
-                           s.x);
+                       std::visit(Overloaded{[&](const Span<int> &x) {
+                                                 p.count = std::min(x.count, s.y.count);
+                                                 for (size_t i = 0; i < p.count; ++i)
+                                                     include(p.x_extent, x.data[i], x.data[i]);
+                                             },
+                                             [&](const std::vector<std::string> *x) {
+                                                 p.count = std::min(x->size(), s.y.count);
+                                                 p.positions =
+                                                     matchLabels(*x, p.count, keys.labels);
+                                             },
+                                             [&](const std::vector<TimePoint> *x) {
+                                                 p.count = std::min(x->size(), s.y.count);
+                                                 p.positions = matchDates(*x, p.count, keys.dates);
+                                             }},
+                                  s.x);
                        for (long long position : p.positions)
                            if (position >= 0)
                                include(p.x_extent, static_cast<double>(position),
                                        static_cast<double>(position));
                    }},
-               series);
+        series);
     if (!std::holds_alternative<ScatterSeries>(series) && p.count > 0)
         p.x_extent = Range{0.0, static_cast<double>(p.count - 1)};
     return p;
@@ -525,15 +546,14 @@ void measureSeries(PreparedSeries &p, const PaneFrame &frame) {
 void drawSeries(const PreparedSeries &p, const PaneFrame &frame, Canvas &canvas) {
     if (frame.x.empty() || p.count == 0)
         return;
-    std::visit(
-        Overloaded{[&](const CandlestickSeries &s) { drawCandles(s, p, frame, canvas); },
-                   [&](const LineSeries &s) {
-                       drawLine(s.y.data, p.count, s.settings.width,
-                                toRgba(s.settings.color, kLine), frame, canvas);
-                   },
-                   [&](const BarSeries &s) { drawBars(s, p, frame, canvas); },
-                   [&](const ScatterSeries &s) { drawScatter(s, p, frame, canvas); }},
-        *p.series);
+    std::visit(Overloaded{[&](const CandlestickSeries &s) { drawCandles(s, p, frame, canvas); },
+                          [&](const LineSeries &s) {
+                              drawLine(s.y.data, p.count, s.settings.width,
+                                       toRgba(s.settings.color, kLine), frame, canvas);
+                          },
+                          [&](const BarSeries &s) { drawBars(s, p, frame, canvas); },
+                          [&](const ScatterSeries &s) { drawScatter(s, p, frame, canvas); }},
+               *p.series);
 }
 
 } // namespace mirovanta

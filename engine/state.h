@@ -13,8 +13,7 @@
 
 namespace mirovanta {
 
-template <typename T>
-struct Span {
+template <typename T> struct Span {
     const T *data = nullptr;
     size_t count = 0;
 };
@@ -58,7 +57,7 @@ struct AxisStyle {
 
 // One pane: the main pane of a subplot (index 0) or a linked pane below it.
 struct Pane {
-    double proportion = 1.0;  // share of the subplot's height, as a weight among its panes
+    double proportion = 1.0; // share of the subplot's height, as a weight among its panes
     std::vector<Series> series;
     std::optional<double> y_min, y_max;
     bool pinned = false;
@@ -84,7 +83,7 @@ struct Plotter::State {
     PlotterArgs args;
     std::optional<std::vector<float>> background;
     std::vector<mirovanta::Subplot> subplots{mirovanta::Subplot{}};
-    bool explicit_layout = false;  // the implicit single subplot is replaced by the first addSubplot
+    bool explicit_layout = false; // the implicit single subplot is replaced by the first addSubplot
     size_t active = 0;
     bool y_axes_linked = false;
     std::optional<CameraSettings> camera;

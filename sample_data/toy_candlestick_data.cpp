@@ -15,8 +15,8 @@
 namespace quintarel {
 
 constexpr ToyCandlestickDataArgs defaultToyCandlestickDataArgs{
-    0.999999f, 2000.0f, std::nullopt, std::chrono::duration<float>(1.0f), 2.0f, 0.5f,
-    1000.0f,   250.0f,  10.0f,        std::nullopt};
+    0.999999f, 2000.0f, std::nullopt, std::chrono::duration<float>(1.0f), 2.0f, 0.5f, 1000.0f,
+    250.0f,    10.0f,   std::nullopt};
 
 static_assert(std::is_trivially_destructible_v<ToyCandlestickDataArgs>,
               "the default record must need no code at exit");
@@ -123,12 +123,12 @@ void registerToyData(py::module_ &m) {
     // The timedelta default below is made through the shared datetime pointer.
     importDatetimeApi();
     const ToyCandlestickDataArgs &d = defaultToyCandlestickDataArgs;
-    m.def("get_toy_candlestick_data", &getToyCandlestickData, py::arg("N"),
-          py::arg_v("phi", d.phi), py::arg_v("start_value", d.start_value),
-          py::arg_v("start_date", d.start_date), py::arg_v("time_resolution", d.time_resolution),
-          py::arg_v("error_std", d.error_std), py::arg_v("high_low_std", d.high_low_std),
-          py::arg_v("volume_mean", d.volume_mean), py::arg_v("volume_std", d.volume_std),
-          py::arg_v("volume_min", d.volume_min), py::arg_v("seed", d.seed));
+    m.def("get_toy_candlestick_data", &getToyCandlestickData, py::arg("N"), py::arg_v("phi", d.phi),
+          py::arg_v("start_value", d.start_value), py::arg_v("start_date", d.start_date),
+          py::arg_v("time_resolution", d.time_resolution), py::arg_v("error_std", d.error_std),
+          py::arg_v("high_low_std", d.high_low_std), py::arg_v("volume_mean", d.volume_mean),
+          py::arg_v("volume_std", d.volume_std), py::arg_v("volume_min", d.volume_min),
+          py::arg_v("seed", d.seed));
 }
 
 } // namespace quintarel

@@ -47,7 +47,9 @@ py::dict entryToPython(const journal::Entry &entry) {
     return d;
 }
 
-const Plotter &enginePlotter(py::handle plotter) { return plotter.cast<const Plotter &>(); }
+const Plotter &enginePlotter(py::handle plotter) {
+    return plotter.cast<const Plotter &>();
+}
 
 } // namespace
 
@@ -79,8 +81,6 @@ PYBIND11_MODULE(mirovanta_journal, m) {
             return reinterpret_cast<uintptr_t>(&vector.cast<const std::vector<TimePoint> &>());
         }
     });
-    m.def("cast_time_point", [](int64_t nanos) {
-        return TimePoint(TimePoint::duration(nanos));
-    });
+    m.def("cast_time_point", [](int64_t nanos) { return TimePoint(TimePoint::duration(nanos)); });
     m.def("load_time_point", [](TimePoint t) { return t.time_since_epoch().count(); });
 }
