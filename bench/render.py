@@ -20,6 +20,7 @@ import matplotlib.pyplot as plt  # noqa: E402
 from matplotlib.collections import LineCollection, PolyCollection  # noqa: E402
 
 import quintarel  # noqa: E402
+from harness import emit, row  # noqa: E402
 
 WIDTH, HEIGHT = 800, 600
 UP = (8 / 255, 153 / 255, 129 / 255, 1.0)
@@ -86,10 +87,31 @@ def matplotlib_frame(candles):
     return draw
 
 
+def json_rows(seconds):
+    rows = []
+    empty = best_time(quintarel_frame([np.zeros(0, np.float32)] * 4), seconds)
+    for n in (1_000, 10_000, 100_000, 1_000_000):
+        candles = random_candles(n)
+        ours = best_time(quintarel_frame(candles), seconds)
+        if n <= 100_000:
+            theirs = best_time(matplotlib_frame(candles), seconds)
+            rows.append(row("render candlesticks 800x600", f"{n:,}", [ours], [theirs],
+                            "matplotlib Agg, two collections"))
+        else:
+            rows.append(row("render candlesticks 800x600", f"{n:,}", [ours], [empty],
+                            "quintarel's empty frame", "matplotlib not run at this size"))
+        plt.close("all")
+    return rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--seconds", type=float, default=1.0, help="time spent on each measurement")
+    parser.add_argument("--json", action="store_true", help="rows for bench/run")
     args = parser.parse_args()
+    if args.json:
+        emit(json_rows(args.seconds))
+        return
 
     empty = best_time(quintarel_frame([np.zeros(0, np.float32)] * 4), args.seconds)
     print(f"{WIDTH}x{HEIGHT} frame; quintarel's empty frame (background only): {empty * 1e3:.3f} ms\n")

@@ -25,6 +25,8 @@ from pathlib import Path
 
 import numpy as np
 
+from harness import emit, row
+
 import quintarel
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -196,8 +198,10 @@ def python_dates(n):
 
 
 def main():
-    n = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
-    repeats = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    as_json = "--json" in sys.argv
+    argv = [a for a in sys.argv if a != "--json"]
+    n = int(argv[1]) if len(argv) > 1 else 1_000_000
+    repeats = int(argv[2]) if len(argv) > 2 else 5
     if n < 1 or repeats < 1:
         sys.exit("N and repeats must be at least 1")
     per_bar = 1e9 / n
@@ -212,6 +216,19 @@ def main():
     whole = best_of(repeats, call)
     dates_floor = best_of(repeats, lambda: python_dates(n))
     dates_part = whole - array_part
+
+    if as_json:
+        same = module_sum == array_sum == floor_sum and dates_right
+        note = "" if same else "SERIES DIFFER"
+        emit([
+            row("get_toy_candlestick_data arrays", f"{n:,}", [array_part], [floor],
+                "plain C++ loop, same draws", note),
+            row("get_toy_candlestick_data dates", f"{n:,}", [dates_part], [dates_floor],
+                "aware UTC datetimes built in Python", note),
+            row("get_toy_candlestick_data whole call", f"{n:,}", [whole], [floor + dates_floor],
+                "sum of both floors", note),
+        ])
+        return
 
     print(f"N = {n:,}, best of {repeats}, ns per bar")
     print(f"  same series from module, its compiled source, the floor: "
