@@ -12,14 +12,10 @@ MODULE = Path(quintarel.__file__)
 ENGINE = MODULE.with_name("libmirovanta.so")
 
 
-def run_python(code, **env):
-    return subprocess.run(
-        [sys.executable, "-c", code],
-        capture_output=True,
-        text=True,
-        env={**os.environ, **env},
-        check=False,
-    )
+def run_python(code):
+    # Without LD_LIBRARY_PATH: the module must find its engine by its RPATH.
+    env = {k: v for k, v in os.environ.items() if k != "LD_LIBRARY_PATH"}
+    return subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, env=env, check=False)
 
 
 def dynamic_section(path):
@@ -33,7 +29,6 @@ def test_engine_is_found_through_rpath_only():
     section = dynamic_section(MODULE)
     assert "[libmirovanta.so]" in section
     assert "(RPATH)" in section and "[$ORIGIN:$ORIGIN/../mirovanta.libs]" in section
-    assert "LD_LIBRARY_PATH" not in os.environ
 
 
 @pytest.mark.parametrize("engine_folder", ["pkg", "mirovanta.libs"], ids=["beside-module", "libs-folder"])
