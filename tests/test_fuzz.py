@@ -65,6 +65,7 @@ def array_values():
         np.asfortranarray(base.reshape(4, 6)),
         base.reshape(4, 6)[:, 1],
         np.zeros((3, 0), np.float32),
+        np.frombuffer(bytes(97), dtype=np.float32, count=24, offset=1),  # misaligned
         np.array(1.5, np.float32),
         base.astype(">f4"),
         read_only,
