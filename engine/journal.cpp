@@ -15,15 +15,29 @@ uint64_t g_constructed = 0;
 uint64_t g_destroyed = 0;
 Entry g_last_construction;
 
+// An exception type outside the std::exception hierarchy.
+struct UnknownEngineFailure {};
+
+using Thrower = void (*)(const std::string &message);
+
+// Every kind of failure that can be armed, with how it is thrown.
+const std::pair<const char *, Thrower> kFailures[] = {
+    {"invalid_argument", [](const std::string &m) { throw std::invalid_argument(m); }},
+    {"domain_error", [](const std::string &m) { throw std::domain_error(m); }},
+    {"length_error", [](const std::string &m) { throw std::length_error(m); }},
+    {"range_error", [](const std::string &m) { throw std::range_error(m); }},
+    {"out_of_range", [](const std::string &m) { throw std::out_of_range(m); }},
+    {"overflow_error", [](const std::string &m) { throw std::overflow_error(m); }},
+    {"bad_alloc", [](const std::string &) { throw std::bad_alloc(); }},
+    {"runtime_error", [](const std::string &m) { throw std::runtime_error(m); }},
+    {"unknown", [](const std::string &) { throw UnknownEngineFailure{}; }},
+};
+
 struct ArmedFailure {
-    std::string kind;
+    Thrower thrower;
     std::string message;
 };
 std::optional<ArmedFailure> g_armed;
-
-const char *const kKinds[] = {"invalid_argument", "domain_error",  "length_error",
-                              "range_error",      "out_of_range",  "overflow_error",
-                              "bad_alloc",        "runtime_error", "unknown"};
 
 } // namespace
 
@@ -51,9 +65,9 @@ uint64_t destroyed() {
 }
 
 bool armFailure(const std::string &kind, const std::string &message) {
-    for (const char *known : kKinds) {
-        if (kind == known) {
-            g_armed = ArmedFailure{kind, message};
+    for (const auto &[name, thrower] : kFailures) {
+        if (kind == name) {
+            g_armed = ArmedFailure{thrower, message};
             return true;
         }
     }
@@ -83,33 +97,12 @@ void record(std::deque<Entry> *journal, Entry entry) {
     }
 }
 
-// An exception type outside the std::exception hierarchy.
-struct UnknownEngineFailure {};
-
 void throwIfArmed() {
     if (!g_armed)
         return;
-    ArmedFailure failure = std::move(*g_armed);
+    const ArmedFailure failure = std::move(*g_armed);
     g_armed.reset();
-    const std::string &k = failure.kind;
-    const std::string &m = failure.message;
-    if (k == "invalid_argument")
-        throw std::invalid_argument(m);
-    if (k == "domain_error")
-        throw std::domain_error(m);
-    if (k == "length_error")
-        throw std::length_error(m);
-    if (k == "range_error")
-        throw std::range_error(m);
-    if (k == "out_of_range")
-        throw std::out_of_range(m);
-    if (k == "overflow_error")
-        throw std::overflow_error(m);
-    if (k == "bad_alloc")
-        throw std::bad_alloc();
-    if (k == "runtime_error")
-        throw std::runtime_error(m);
-    throw UnknownEngineFailure{};
+    failure.thrower(failure.message);
 }
 
 } // namespace internal
