@@ -1,15 +1,12 @@
-// get_toy_candlestick_data: a reproducible random candlestick series with UTC
-// dates, in the form Plotter.candlestick takes.
-#include "pybind.h"
+// get_toy_candlestick_data's generator: a reproducible random candlestick
+// series and its dates, in the form Plotter.candlestick takes.
+#include "toy_candlestick_data.h"
 
 #include <cmath>
-#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <type_traits>
 
-#include "register.h"
-#include "toy_candlestick_data.h"
 #include "toy_series.h"
 
 namespace quintarel {
@@ -76,59 +73,14 @@ uint32_t engineSeed(const std::optional<unsigned int> &seed) {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
 }
 
-// Taking the vector by value lets a caller hand it over and have it freed as
-// soon as it is copied, which keeps one series rather than two in memory.
-py::array_t<float> floatVectorToArray(std::vector<float> values) {
-    py::array_t<float> array(static_cast<py::ssize_t>(values.size()));
-    if (!values.empty())
-        std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(float));
-    return array;
-}
+} // namespace
 
-py::dict getToyCandlestickData(int N,
-                               float phi,
-                               float start_value,
-                               std::optional<TimePoint> start_date,
-                               std::chrono::duration<float> time_resolution,
-                               float error_std,
-                               float high_low_std,
-                               float volume_mean,
-                               float volume_std,
-                               float volume_min,
-                               std::optional<unsigned int> seed) {
+ToyCandlestickData getToyCandlestickData(int N, const ToyCandlestickDataArgs &args) {
     if (N < 0)
         throw std::length_error("cannot create std::vector larger than max_size()");
     const auto n = static_cast<size_t>(N);
-    const DateRun dates = planDates(n, start_date, time_resolution);
-    ToySeries series = drawToySeries(n, engineSeed(seed),
-                                     {phi, start_value, start_date, time_resolution, error_std,
-                                      high_low_std, volume_mean, volume_std, volume_min, seed});
-
-    py::dict result;
-    result["open"] = floatVectorToArray(std::move(series.open));
-    result["high"] = floatVectorToArray(std::move(series.high));
-    result["low"] = floatVectorToArray(std::move(series.low));
-    result["close"] = floatVectorToArray(std::move(series.close));
-    result["volume"] = floatVectorToArray(std::move(series.volume));
-    py::list dateList;
-    for (size_t i = 0; i < n; ++i)
-        dateList.append(py::cast(dates.first + dates.step * static_cast<int64_t>(i)));
-    result["dates"] = std::move(dateList);
-    return result;
-}
-
-} // namespace
-
-void registerToyData(py::module_ &m) {
-    // The timedelta default below is made through the shared datetime pointer.
-    importDatetimeApi();
-    const ToyCandlestickDataArgs &d = defaultToyCandlestickDataArgs;
-    m.def("get_toy_candlestick_data", &getToyCandlestickData, py::arg("N"), py::arg_v("phi", d.phi),
-          py::arg_v("start_value", d.start_value), py::arg_v("start_date", d.start_date),
-          py::arg_v("time_resolution", d.time_resolution), py::arg_v("error_std", d.error_std),
-          py::arg_v("high_low_std", d.high_low_std), py::arg_v("volume_mean", d.volume_mean),
-          py::arg_v("volume_std", d.volume_std), py::arg_v("volume_min", d.volume_min),
-          py::arg_v("seed", d.seed));
+    const DateRun dates = planDates(n, args.start_date, args.time_resolution);
+    return {drawToySeries(n, engineSeed(args.seed), args), dates.first, dates.step};
 }
 
 } // namespace quintarel

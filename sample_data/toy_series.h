@@ -4,19 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "toy_candlestick_data.h"
 
 namespace quintarel {
-
-struct ToySeries {
-    std::vector<float> open;
-    std::vector<float> high;
-    std::vector<float> low;
-    std::vector<float> close;
-    std::vector<float> volume;
-};
 
 // n bars of a first-order autoregressive walk with random spreads and volumes,
 // drawn from one minimal standard engine seeded with `seed`. Reads the price

@@ -1,0 +1,65 @@
+// get_toy_candlestick_data's Python face: the registration with its defaults
+// and the result dictionary. The series itself comes from the generator in
+// sample_data/.
+#include "pybind.h"
+
+#include <cstring>
+
+#include "register.h"
+#include "toy_candlestick_data.h"
+
+namespace quintarel {
+namespace {
+
+// Taking the vector by value lets a caller hand it over and have it freed as
+// soon as it is copied, which keeps one series rather than two in memory.
+py::array_t<float> floatVectorToArray(std::vector<float> values) {
+    py::array_t<float> array(static_cast<py::ssize_t>(values.size()));
+    if (!values.empty())
+        std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(float));
+    return array;
+}
+
+py::dict toyCandlestickData(int N,
+                            float phi,
+                            float start_value,
+                            std::optional<TimePoint> start_date,
+                            std::chrono::duration<float> time_resolution,
+                            float error_std,
+                            float high_low_std,
+                            float volume_mean,
+                            float volume_std,
+                            float volume_min,
+                            std::optional<unsigned int> seed) {
+    ToyCandlestickData data = getToyCandlestickData(
+        N, {phi, start_value, start_date, time_resolution, error_std, high_low_std,
+            volume_mean, volume_std, volume_min, seed});
+    const size_t n = data.series.close.size();
+    py::dict result;
+    result["open"] = floatVectorToArray(std::move(data.series.open));
+    result["high"] = floatVectorToArray(std::move(data.series.high));
+    result["low"] = floatVectorToArray(std::move(data.series.low));
+    result["close"] = floatVectorToArray(std::move(data.series.close));
+    result["volume"] = floatVectorToArray(std::move(data.series.volume));
+    py::list dates;
+    for (size_t i = 0; i < n; ++i)
+        dates.append(py::cast(data.date(i)));
+    result["dates"] = std::move(dates);
+    return result;
+}
+
+} // namespace
+
+void registerToyData(py::module_ &m) {
+    // The timedelta default below is made through the shared datetime pointer.
+    importDatetimeApi();
+    const ToyCandlestickDataArgs &d = defaultToyCandlestickDataArgs;
+    m.def("get_toy_candlestick_data", &toyCandlestickData, py::arg("N"), py::arg_v("phi", d.phi),
+          py::arg_v("start_value", d.start_value), py::arg_v("start_date", d.start_date),
+          py::arg_v("time_resolution", d.time_resolution), py::arg_v("error_std", d.error_std),
+          py::arg_v("high_low_std", d.high_low_std), py::arg_v("volume_mean", d.volume_mean),
+          py::arg_v("volume_std", d.volume_std), py::arg_v("volume_min", d.volume_min),
+          py::arg_v("seed", d.seed));
+}
+
+} // namespace quintarel
