@@ -1,12 +1,61 @@
-// get_toy_candlestick_data's Python face: the registration with its defaults
-// and the result dictionary. The series itself comes from the generator in
-// sample_data/.
+// get_toy_candlestick_data's Python face: the registration with its defaults,
+// the conversion of time_resolution, and the result dictionary. The series
+// itself comes from the generator in sample_data/.
 #include "pybind.h"
 
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "register.h"
 #include "toy_candlestick_data.h"
+
+namespace quintarel {
+namespace {
+
+// time_resolution as a call receives it: converted like any duration<float>,
+// except that a timedelta too long for 64-bit microseconds is refused rather
+// than wrapped around into some unrelated step.
+struct TimeResolution {
+    std::chrono::duration<float> seconds;
+};
+
+} // namespace
+} // namespace quintarel
+
+namespace pybind11::detail {
+
+template <> struct type_caster<quintarel::TimeResolution> {
+    using Inner = make_caster<std::chrono::duration<float>>;
+    PYBIND11_TYPE_CASTER(quintarel::TimeResolution, Inner::name);
+
+    bool load(handle src, bool convert) {
+        quintarel::importDatetimeApi();
+        if (src && PyDelta_Check(src.ptr())) {
+            // Counted in 128 bits, as a day count near the limit overflows
+            // 64 bits on its own even where the whole timedelta fits.
+            const __int128 micros = (__int128{PyDateTime_DELTA_GET_DAYS(src.ptr())} * 86400 +
+                                     PyDateTime_DELTA_GET_SECONDS(src.ptr())) *
+                                        1000000 +
+                                    PyDateTime_DELTA_GET_MICROSECONDS(src.ptr());
+            if (micros < std::numeric_limits<int64_t>::min() ||
+                micros > std::numeric_limits<int64_t>::max())
+                throw std::overflow_error(
+                    "time_resolution does not fit in 64-bit microseconds "
+                    "(about 106751991 days either way): lower time_resolution");
+            value.seconds = std::chrono::duration_cast<std::chrono::duration<float>>(
+                std::chrono::microseconds(static_cast<int64_t>(micros)));
+            return true;
+        }
+        Inner inner;
+        if (!inner.load(src, convert))
+            return false;
+        value.seconds = cast_op<std::chrono::duration<float>>(std::move(inner));
+        return true;
+    }
+};
+
+} // namespace pybind11::detail
 
 namespace quintarel {
 namespace {
@@ -24,16 +73,16 @@ py::dict toyCandlestickData(int N,
                             float phi,
                             float start_value,
                             std::optional<TimePoint> start_date,
-                            std::chrono::duration<float> time_resolution,
+                            TimeResolution time_resolution,
                             float error_std,
                             float high_low_std,
                             float volume_mean,
                             float volume_std,
                             float volume_min,
                             std::optional<unsigned int> seed) {
-    ToyCandlestickData data = getToyCandlestickData(
-        N, {phi, start_value, start_date, time_resolution, error_std, high_low_std,
-            volume_mean, volume_std, volume_min, seed});
+    ToyCandlestickData data =
+        getToyCandlestickData(N, {phi, start_value, start_date, time_resolution.seconds, error_std,
+                                  high_low_std, volume_mean, volume_std, volume_min, seed});
     const size_t n = data.series.close.size();
     py::dict result;
     result["open"] = floatVectorToArray(std::move(data.series.open));

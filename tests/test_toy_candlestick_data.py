@@ -284,13 +284,44 @@ def test_step_is_rounded_to_the_nearest_nanosecond():
         dict(N=3, start_date=dt.datetime(2262, 4, 11, 23, 47, 16), time_resolution=0.5),
         dict(N=2, start_date=dt.datetime(1677, 9, 21, 0, 12, 44), time_resolution=-2.0),
         dict(N=2, start_date=dt.datetime(1970, 1, 1), time_resolution=1e10),
+        dict(N=2, start_date=dt.datetime(1970, 1, 1), time_resolution=-1e10),
         dict(N=1_000_000, time_resolution=dt.timedelta(days=120)),
     ],
-    ids=["past-the-end", "before-the-start", "step-beyond-64-bits", "long-series"],
+    ids=["past-the-end", "before-the-start", "step-beyond-64-bits", "step-beyond-64-bits-backwards", "long-series"],
 )
 def test_dates_leaving_the_time_point_range_raise_overflow(kwargs):
     with pytest.raises(OverflowError, match="range of a time point"):
         toy(**kwargs)
+
+
+# A timedelta becomes the step through its count of 64-bit microseconds.
+LONGEST_STEP = dt.timedelta(microseconds=2**63 - 1)
+MOST_NEGATIVE_STEP = dt.timedelta(microseconds=-(2**63))
+
+
+@pytest.mark.parametrize("n", [0, 1, 3])
+@pytest.mark.parametrize(
+    "resolution",
+    [
+        # 2**64 microseconds and 59.448383 s: wrapped, it was a step of 59.4 s.
+        pytest.param(dt.timedelta(days=213503982, seconds=28969), id="wraps-to-a-minute"),
+        pytest.param(-dt.timedelta(days=213503982, seconds=28969), id="wraps-to-minus-a-minute"),
+        pytest.param(LONGEST_STEP + dt.timedelta(microseconds=1), id="one-past-the-longest"),
+        pytest.param(MOST_NEGATIVE_STEP - dt.timedelta(microseconds=1), id="one-below-the-most-negative"),
+        pytest.param(dt.timedelta.max, id="timedelta-max"),
+        pytest.param(dt.timedelta.min, id="timedelta-min"),
+    ],
+)
+def test_timedelta_beyond_64_bit_microseconds_is_refused(resolution, n):
+    with pytest.raises(OverflowError, match="^time_resolution does not fit in 64-bit microseconds"):
+        toy(n, start_date=START, time_resolution=resolution)
+
+
+@pytest.mark.parametrize("resolution", [LONGEST_STEP, MOST_NEGATIVE_STEP], ids=["longest", "most-negative"])
+def test_timedelta_at_the_64_bit_limits_converts(resolution):
+    assert toy(1, start_date=START, time_resolution=resolution)["dates"] == [START]
+    with pytest.raises(OverflowError, match="range of a time point"):
+        toy(2, start_date=START, time_resolution=resolution)
 
 
 @pytest.mark.parametrize(
@@ -299,8 +330,11 @@ def test_dates_leaving_the_time_point_range_raise_overflow(kwargs):
         (dict(N=2, start_date=dt.datetime(2262, 4, 11, 23, 47, 16), time_resolution=0.5),
          dt.datetime(2262, 4, 11, 23, 47, 16, 500000, tzinfo=UTC)),
         (dict(N=1, start_date=dt.datetime(2000, 1, 1), time_resolution=1e30), dt.datetime(2000, 1, 1, tzinfo=UTC)),
+        # The largest float32 step below 2**63 ns, from the first whole second of the range.
+        (dict(N=2, start_date=dt.datetime(1677, 9, 21, 0, 12, 44), time_resolution=f32(9223371776.0)),
+         dt.datetime(1969, 12, 31, 23, 55, 40, tzinfo=UTC)),
     ],
-    ids=["last-date-just-fits", "single-bar-needs-no-step"],
+    ids=["last-date-just-fits", "single-bar-needs-no-step", "largest-step-across-the-range"],
 )
 def test_dates_at_the_edge_of_the_range(kwargs, last):
     assert toy(**kwargs)["dates"][-1] == last
