@@ -68,7 +68,9 @@ template <typename... Args> void tiePassed(Plotter &plotter, const Args &...args
 }
 
 // Ties the arrays made for this call to the Plotter, beside the caller's
-// objects, just before the engine is handed their buffers.
+// objects, once the engine has accepted the call: the engine may read them
+// until the Plotter dies, while a refused call must not leave them behind.
+// The views hold them through the call itself.
 template <typename... Views> void tieConverted(Plotter &plotter, const Views &...views) {
     if (((views.converted) || ...)) {
         py::handle self = pythonObjectOf(plotter);

@@ -51,6 +51,59 @@ bool loadCalendar(
     return nanosSinceEpoch(static_cast<int64_t>(seconds), micros, out);
 }
 
+// The names every cast looks up, made once and kept for the process: the
+// lookups themselves still run on every cast, so that a datetime module or
+// timezone replaced at run time is seen, as a Python caller would see it.
+struct CastNames {
+    PyObject *datetime;
+    PyObject *timezone;
+    PyObject *utc;
+    PyObject *replace;
+    PyObject *tzinfoKeyword; // the keyword names of replace(tzinfo=...)
+};
+
+void keepInterned(PyObject *&slot, const char *text) {
+    if (slot == nullptr) {
+        slot = PyUnicode_InternFromString(text);
+        if (slot == nullptr)
+            throw error_already_set();
+    }
+}
+
+const CastNames &castNames() {
+    // Filled under the interpreter lock; a failure keeps what was made and
+    // leaves the rest for the next cast.
+    static CastNames names{};
+    if (names.tzinfoKeyword == nullptr) {
+        keepInterned(names.datetime, "datetime");
+        keepInterned(names.timezone, "timezone");
+        keepInterned(names.utc, "utc");
+        keepInterned(names.replace, "replace");
+        object tzinfo = reinterpret_steal<object>(PyUnicode_InternFromString("tzinfo"));
+        if (!tzinfo)
+            throw error_already_set();
+        names.tzinfoKeyword = PyTuple_Pack(1, tzinfo.ptr());
+        if (names.tzinfoKeyword == nullptr)
+            throw error_already_set();
+    }
+    return names;
+}
+
+// A module already loaded comes from the interpreter's table of modules;
+// anything else (not loaded yet, or blocked by a None entry) goes through the
+// full import, which loads it or raises the error an import statement would.
+object importedModule(PyObject *name) {
+    object module = reinterpret_steal<object>(PyImport_GetModule(name));
+    if (!module && PyErr_Occurred())
+        throw error_already_set();
+    if (!module || module.is_none()) {
+        module = reinterpret_steal<object>(PyImport_Import(name));
+        if (!module)
+            throw error_already_set();
+    }
+    return module;
+}
+
 } // namespace
 
 bool type_caster<std::chrono::system_clock::time_point>::load(handle src, bool) {
@@ -106,8 +159,22 @@ handle type_caster<std::chrono::system_clock::time_point>::cast(
                                    tm.tm_min, tm.tm_sec, static_cast<int>(micros)));
     if (!naive)
         throw error_already_set();
-    object utc = module_::import("datetime").attr("timezone").attr("utc");
-    return naive.attr("replace")(arg("tzinfo") = utc).release();
+    const CastNames &names = castNames();
+    object datetime = importedModule(names.datetime);
+    object timezone = reinterpret_steal<object>(PyObject_GetAttr(datetime.ptr(), names.timezone));
+    if (!timezone)
+        throw error_already_set();
+    object utc = reinterpret_steal<object>(PyObject_GetAttr(timezone.ptr(), names.utc));
+    if (!utc)
+        throw error_already_set();
+    // The slot before self is scratch space that the offset flag lets CPython
+    // use to call the bound method without building one.
+    PyObject *call[] = {nullptr, naive.ptr(), utc.ptr()};
+    PyObject *aware = PyObject_VectorcallMethod(
+        names.replace, call + 1, 1 | PY_VECTORCALL_ARGUMENTS_OFFSET, names.tzinfoKeyword);
+    if (aware == nullptr)
+        throw error_already_set();
+    return aware;
 }
 
 } // namespace pybind11::detail

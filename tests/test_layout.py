@@ -3,7 +3,7 @@
 import datetime as dt
 
 import pytest
-from conftest import entries, f32
+from conftest import entries
 
 import quintarel
 
@@ -133,9 +133,33 @@ def test_arguments_reach_the_engine_unchanged(plotter, call, expected, engine_er
     assert sent(plotter) == expected
 
 
-def test_narrowed_values_are_the_nearest_32_bit_floats():
-    assert 0.10000000149011612 == f32(0.1) != 0.1
-    assert 0.30000001192092896 == f32(0.3) != 0.3
+# Python values and the 32-bit float nearest to each, a tie going to the even one.
+NARROWED = [
+    pytest.param(0.1, 0.10000000149011612, id="tenth"),
+    pytest.param(0.3, 0.30000001192092896, id="three-tenths"),
+    pytest.param(1 / 3, 0.3333333432674408, id="third-rounds-up"),
+    pytest.param(-0.1, -0.10000000149011612, id="negative"),
+    pytest.param(1 + 2**-24, 1.0, id="tie-down-to-even"),
+    pytest.param(1 + 3 * 2**-24, 1 + 2**-22, id="tie-up-to-even"),
+    pytest.param(1 + 2**-24 + 2**-50, 1 + 2**-23, id="just-above-a-tie"),
+    pytest.param(16_777_217, 16_777_216.0, id="int-beyond-24-bits"),
+    pytest.param(1e-45, 2**-149, id="smallest-subnormal"),
+    pytest.param(2**-150, 0.0, id="tie-down-to-zero"),
+    pytest.param(-0.0, -0.0, id="negative-zero"),
+    pytest.param(float.fromhex("0x1.fffffefffffffp+127"), float.fromhex("0x1.fffffep+127"), id="largest-finite"),
+    pytest.param(float.fromhex("0x1.ffffffp+127"), INF, id="tie-up-to-infinity"),
+    pytest.param(-1e39, -INF, id="beyond-the-range"),
+]
+
+
+@pytest.mark.parametrize(("given", "nearest"), NARROWED)
+def test_narrowed_values_are_the_nearest_32_bit_floats(plotter, given, nearest):
+    plotter.set_y_limits(given, given)
+    plotter.add_linked_subplot(given)
+    limits, linked = entries(plotter)
+    received = [limits["min"], limits["max"], linked["height_as_proportion"]]
+    # compared bit for bit, so that the sign of a zero counts too
+    assert [value.hex() for value in received] == [nearest.hex()] * 3
 
 
 # Values for one x limit and the variant alternative they must fill:

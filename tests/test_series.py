@@ -371,6 +371,34 @@ class TestTies:
         assert numpy_memory() == before
 
 
+    @pytest.mark.parametrize(
+        ("linked_subplot_idx", "refused"),
+        [pytest.param(5, True, id="engine-refuses"), pytest.param(0, False, id="engine-accepts")],
+    )
+    @pytest.mark.parametrize("method", ALL_SERIES)
+    def test_arrays_made_for_a_call_are_kept_only_once_the_engine_accepts_it(
+        self, numpy_memory, method, linked_subplot_idx, refused
+    ):
+        n = 50_000  # large enough that numpy does not keep freed buffers for reuse
+        plotter = quintarel.Plotter()
+        # float64 prices, and int64 x for scatter: every array is converted for the call
+        arrays = [np.arange(n) if key == "x" else np.full(n, 0.25) for key in ARRAY_KEYS[method]]
+        refs = [weakref.ref(a) for a in arrays]
+        before = numpy_memory()
+        if refused:
+            with pytest.raises(IndexError, match="^no linked subplot 5\\b"):
+                draw(plotter, method, arrays, linked_subplot_idx=linked_subplot_idx)
+        else:
+            draw(plotter, method, arrays, linked_subplot_idx=linked_subplot_idx)
+        del arrays
+        assert all(alive(refs))
+        converted = 0 if refused else 4 * n * len(ARRAY_KEYS[method])
+        assert numpy_memory() == before + converted
+        del plotter
+        assert not any(alive(refs))
+        assert numpy_memory() < before
+
+
 class TestSettings:
     def test_every_candlestick_keyword_reaches_the_record(self, plotter):
         a = np.zeros(2, np.float32)

@@ -1,5 +1,7 @@
 import datetime as dt
 import random
+import sys
+import types
 
 import numpy as np
 import pytest
@@ -201,3 +203,105 @@ def test_load_then_cast_gives_back_an_equal_datetime(value):
 
 def test_signatures_name_the_python_type():
     assert "x: datetime.datetime" in quintarel.DatetimeVector.append.__doc__
+
+
+class EastOfUtc:
+    """A stand-in for datetime.timezone whose utc is three hours east."""
+
+    utc = dt.timezone(dt.timedelta(hours=3))
+
+
+class NoUtc:
+    pass
+
+
+class UtcRaises:
+    @property
+    def utc(self):
+        raise KeyError("utc is gone")
+
+
+class NotATzinfo:
+    utc = object()
+
+
+def stand_in_datetime_module(timezone):
+    module = types.ModuleType("datetime")
+    module.timezone = timezone
+    return module
+
+
+# How the datetime module is changed at run time, and what a date leaving the
+# module then is: the tzinfo it gets, or the error the failing step raises.
+LOOKUPS = [
+    pytest.param(lambda mp: None, UTC, id="untouched"),
+    pytest.param(lambda mp: mp.setattr(dt, "timezone", EastOfUtc), EastOfUtc.utc, id="timezone-replaced"),
+    pytest.param(
+        lambda mp: mp.setitem(sys.modules, "datetime", stand_in_datetime_module(EastOfUtc)),
+        EastOfUtc.utc,
+        id="module-replaced",
+    ),
+    pytest.param(lambda mp: mp.delitem(sys.modules, "datetime"), UTC, id="module-unloaded-is-imported-again"),
+    pytest.param(
+        lambda mp: mp.setitem(sys.modules, "datetime", None),
+        (ModuleNotFoundError, "^import of datetime halted; None in sys.modules$"),
+        id="module-blocked",
+    ),
+    pytest.param(
+        lambda mp: mp.delattr(dt, "timezone"),
+        (AttributeError, "^module 'datetime' has no attribute 'timezone'$"),
+        id="no-timezone",
+    ),
+    pytest.param(
+        lambda mp: mp.setattr(dt, "timezone", NoUtc),
+        (AttributeError, "^type object 'NoUtc' has no attribute 'utc'$"),
+        id="no-utc",
+    ),
+    pytest.param(lambda mp: mp.setattr(dt, "timezone", UtcRaises()), (KeyError, "utc is gone"), id="utc-raises"),
+    pytest.param(
+        lambda mp: mp.setattr(dt, "timezone", NotATzinfo),
+        (TypeError, "^tzinfo argument must be None or of a tzinfo subclass, not type 'object'$"),
+        id="replace-refuses",
+    ),
+]
+
+# Every road by which a time point leaves the module.
+EXITS = [
+    pytest.param(lambda: cast(0), id="returned"),
+    pytest.param(lambda: quintarel.DatetimeVector([dt.datetime(1970, 1, 1)])[0], id="vector-item"),
+    pytest.param(lambda: list(quintarel.DatetimeVector([dt.datetime(1970, 1, 1)]))[0], id="vector-iterated"),
+    pytest.param(lambda: quintarel.get_toy_candlestick_data(1, start_date=EPOCH)["dates"][0], id="toy-data"),
+]
+
+
+@pytest.mark.parametrize("leave", EXITS)
+@pytest.mark.parametrize(("change", "outcome"), LOOKUPS)
+def test_every_date_looks_up_the_datetime_module_afresh(monkeypatch, change, outcome, leave):
+    assert leave().tzinfo is UTC
+    with monkeypatch.context() as mp:
+        change(mp)
+        if isinstance(outcome, tuple):
+            with pytest.raises(outcome[0], match=outcome[1]):
+                leave()
+        else:
+            result = leave()
+            assert result.tzinfo is outcome
+            assert result.replace(tzinfo=None) == dt.datetime(1970, 1, 1)
+    assert leave().tzinfo is UTC
+
+
+@pytest.mark.parametrize(
+    "timezone",
+    [pytest.param(EastOfUtc, id="succeeds"), pytest.param(NotATzinfo, id="replace-refuses")],
+)
+def test_a_cast_keeps_no_reference_to_what_it_looked_up(monkeypatch, timezone):
+    module = stand_in_datetime_module(timezone)
+    monkeypatch.setitem(sys.modules, "datetime", module)
+    watched = [module, timezone, timezone.utc]
+    before = [sys.getrefcount(o) for o in watched]
+    for _ in range(100):
+        try:
+            cast(0)
+        except TypeError:
+            pass
+    assert [sys.getrefcount(o) for o in watched] == before
