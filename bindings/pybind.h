@@ -70,8 +70,8 @@ template <> class type_caster<Plotter> : public initialised_caster<Plotter> {};
 // The two list classes are opaque: Python sees StringVector and
 // DatetimeVector, never a conversion to or from a Python list.
 template <>
-class type_caster<std::vector<std::string>>
-    : public initialised_caster<std::vector<std::string>> {};
+class type_caster<std::vector<std::string>> : public initialised_caster<std::vector<std::string>> {
+};
 template <>
 class type_caster<std::vector<TimePoint>> : public initialised_caster<std::vector<TimePoint>> {};
 

@@ -15,6 +15,30 @@ namespace quintarel {
 
 namespace {
 
+// Iterates by index and checks the index against the vector's size at every
+// step, as a list iterator does: the vector may grow, shrink or move its
+// storage between two steps, and items appended meanwhile are yielded too.
+template <typename Vector> struct VectorIterator {
+    const Vector *vector; // kept alive by __iter__'s keep_alive
+    size_t index = 0;
+    bool done = false;
+};
+
+} // namespace
+
+} // namespace quintarel
+
+namespace pybind11::detail {
+// An iterator made with __new__ alone holds no vector to read.
+template <typename Vector>
+class type_caster<quintarel::VectorIterator<Vector>>
+    : public initialised_caster<quintarel::VectorIterator<Vector>> {};
+} // namespace pybind11::detail
+
+namespace quintarel {
+
+namespace {
+
 template <typename T, typename = void> struct Streamable : std::false_type {};
 template <typename T>
 struct Streamable<T, std::void_t<decltype(std::declval<std::ostream &>() << std::declval<T>())>>
@@ -44,22 +68,14 @@ template <typename Vector> SliceRange sliceOf(const py::slice &slice, const Vect
     return range;
 }
 
-// Iterates by index and checks the index against the vector's size at every
-// step, as a list iterator does: the vector may grow, shrink or move its
-// storage between two steps, and items appended meanwhile are yielded too.
-template <typename Vector> struct VectorIterator {
-    const Vector *vector; // kept alive by __iter__'s keep_alive
-    size_t index = 0;
-    bool done = false;
-};
-
 template <typename Vector> void registerIterator() {
     using Iterator = VectorIterator<Vector>;
     using T = typename Vector::value_type;
     if (py::detail::get_type_info(typeid(Iterator), false))
         return;
     py::class_<Iterator>(py::handle(), "iterator", py::module_local())
-        .def("__iter__", [](Iterator &it) -> Iterator & { return it; }, py::pos_only())
+        .def(
+            "__iter__", [](Iterator &it) -> Iterator & { return it; }, py::pos_only())
         .def(
             "__next__",
             [](Iterator &it) -> const T & {
@@ -130,8 +146,7 @@ template <typename Vector, typename Class> void replaceUnsafeMethods(Class &cls)
 
     cls.def(
         "__setitem__",
-        [wrapIndex](Vector &v, DiffType i, const T &t) { v[wrapIndex(i, v.size())] = t; },
-        replace);
+        [wrapIndex](Vector &v, DiffType i, const T &t) { v[wrapIndex(i, v.size())] = t; }, replace);
     cls.def(
         "__setitem__",
         [](Vector &v, const py::slice &slice, const Vector &value) {

@@ -234,6 +234,12 @@ class TestUninitialised:
             call(plotter, vector_class.__new__(vector_class))
         assert entries(plotter) == []
 
+    @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
+    def test_an_iterator_made_with_new_is_refused(self, vector_class, item, bad):
+        iterator_class = type(iter(vector_class()))
+        with pytest.raises(TypeError, match=not_initialised(iterator_class)):
+            next(iterator_class.__new__(iterator_class))
+
     def test_a_string_vector_repr_is_refused(self):
         with pytest.raises(TypeError, match=not_initialised(StringVector)):
             repr(StringVector.__new__(StringVector))
