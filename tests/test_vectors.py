@@ -324,7 +324,10 @@ SAME_AS_LIST = [
     pytest.param(lambda seq, same, x: seq.insert(1, seq[-1]), id="insert-own-item"),
     pytest.param(lambda seq, same, x: same(seq[ClearsOnIndex(seq, 0) :]), id="slice-read-clears-the-vector"),
     pytest.param(lambda seq, same, x: same(seq[: ClearsOnIndex(seq, 3)]), id="slice-stop-clears-the-vector"),
-    pytest.param(lambda seq, same, x: seq.__delitem__(slice(ClearsOnIndex(seq, 0), None, 2)), id="slice-delete-clears"),
+    pytest.param(
+        lambda seq, same, x: seq.__delitem__(slice(ClearsOnIndex(seq, 0), None, 2)),
+        id="slice-delete-clears",
+    ),
     pytest.param(
         lambda seq, same, x: seq.__setitem__(slice(ClearsOnIndex(seq, 0), None), same([])),
         id="slice-assign-clears",
@@ -396,11 +399,8 @@ class TestMutationAndAliasing:
     @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
     def test_stays_within_the_vector(self, vector_class, item, bad, operation, after, error):
         vector = vector_class([item(0), item(1), item(2), item(3)])
-        if error is None:
+        with pytest.raises(error):
             operation(vector, item, bad)
-        else:
-            with pytest.raises(error):
-                operation(vector, item, bad)
         assert list(vector) == [item(i) for i in after]
 
 
@@ -436,13 +436,22 @@ def test_replaced_methods_keep_their_signatures(vector_class, element):
     cls = f"quintarel.{vector_class.__name__}"
     index = "typing.SupportsInt | typing.SupportsIndex"
     expected = {
-        "extend": [f"extend(self: {cls}, L: {cls}) -> None", f"extend(self: {cls}, L: collections.abc.Iterable) -> None"],
+        "extend": [
+            f"extend(self: {cls}, L: {cls}) -> None",
+            f"extend(self: {cls}, L: collections.abc.Iterable) -> None",
+        ],
         "__setitem__": [
             f"__setitem__(self: {cls}, arg0: {index}, arg1: {element}) -> None",
             f"__setitem__(self: {cls}, arg0: slice, arg1: {cls}) -> None",
         ],
-        "__getitem__": [f"__getitem__(self: {cls}, s: slice) -> {cls}", f"__getitem__(self: {cls}, arg0: {index}) -> {element}"],
-        "__delitem__": [f"__delitem__(self: {cls}, arg0: {index}) -> None", f"__delitem__(self: {cls}, arg0: slice) -> None"],
+        "__getitem__": [
+            f"__getitem__(self: {cls}, s: slice) -> {cls}",
+            f"__getitem__(self: {cls}, arg0: {index}) -> {element}",
+        ],
+        "__delitem__": [
+            f"__delitem__(self: {cls}, arg0: {index}) -> None",
+            f"__delitem__(self: {cls}, arg0: slice) -> None",
+        ],
         "__iter__": [f"__iter__(self: {cls}) -> collections.abc.Iterator[{element}]"],
     }
     for name, signatures in expected.items():
