@@ -28,9 +28,6 @@ namespace py = pybind11;
 static_assert(std::is_same_v<TimePoint, std::chrono::system_clock::time_point>,
               "the engine's time point must be the system clock's");
 
-PYBIND11_MAKE_OPAQUE(std::vector<std::string>)
-PYBIND11_MAKE_OPAQUE(std::vector<TimePoint>)
-
 namespace pybind11::detail {
 
 // Time points cross as UTC: a datetime's calendar fields are read as UTC with
@@ -46,22 +43,37 @@ public:
                        handle parent);
 };
 
-// A Plotter whose __init__ never ran (made with Plotter.__new__) holds no
-// engine object; refusing it here keeps every adapter from reaching a null
-// engine, whether the adapter takes the engine by reference or by pointer.
-template <> class type_caster<Plotter> : public type_caster_base<Plotter> {
+// An object whose __init__ never ran (made with Class.__new__) holds no C++
+// object. Refusing it while converting keeps every method, and every argument
+// of its type, from reaching storage that was never constructed: for the
+// Plotter a null engine, for the list classes raw memory.
+template <typename T> class initialised_caster : public type_caster_base<T> {
 public:
     bool load(handle src, bool convert) {
-        const type_info *plotter = get_type_info(typeid(Plotter));
-        if (plotter != nullptr && src && PyObject_TypeCheck(src.ptr(), plotter->type)) {
-            auto v_h = reinterpret_cast<instance *>(src.ptr())->get_value_and_holder(plotter);
-            if (!v_h.holder_constructed())
-                throw type_error("the Plotter was not initialised: Plotter.__init__() was "
-                                 "never called on it");
+        const type_info *info = get_type_info(typeid(T));
+        if (info != nullptr && src && PyObject_TypeCheck(src.ptr(), info->type)) {
+            auto v_h = reinterpret_cast<instance *>(src.ptr())->get_value_and_holder(info);
+            if (!v_h.holder_constructed()) {
+                auto name = handle(reinterpret_cast<PyObject *>(info->type))
+                                .attr("__name__")
+                                .cast<std::string>();
+                throw type_error("the " + name + " was not initialised: " + name +
+                                 ".__init__() was never called on it");
+            }
         }
-        return type_caster_base<Plotter>::load(src, convert);
+        return type_caster_base<T>::load(src, convert);
     }
 };
+
+template <> class type_caster<Plotter> : public initialised_caster<Plotter> {};
+
+// The two list classes are opaque: Python sees StringVector and
+// DatetimeVector, never a conversion to or from a Python list.
+template <>
+class type_caster<std::vector<std::string>> : public initialised_caster<std::vector<std::string>> {
+};
+template <>
+class type_caster<std::vector<TimePoint>> : public initialised_caster<std::vector<TimePoint>> {};
 
 } // namespace pybind11::detail
 

@@ -2,11 +2,38 @@
 // place, each with an extra constructor from a Python list.
 #include "pybind.h"
 
+#include <iterator>
+#include <memory>
 #include <ostream>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
 #include "register.h"
+
+namespace quintarel {
+
+namespace {
+
+// Iterates by index and checks the index against the vector's size at every
+// step, as a list iterator does: the vector may grow, shrink or move its
+// storage between two steps, and items appended meanwhile are yielded too.
+template <typename Vector> struct VectorIterator {
+    const Vector *vector; // kept alive by __iter__'s keep_alive
+    size_t index = 0;
+    bool done = false;
+};
+
+} // namespace
+
+} // namespace quintarel
+
+namespace pybind11::detail {
+// An iterator made with __new__ alone holds no vector to read.
+template <typename Vector>
+class type_caster<quintarel::VectorIterator<Vector>>
+    : public initialised_caster<quintarel::VectorIterator<Vector>> {};
+} // namespace pybind11::detail
 
 namespace quintarel {
 
@@ -23,8 +50,175 @@ struct Streamable<T, std::void_t<decltype(std::declval<std::ostream &>() << std:
 static_assert(!Streamable<TimePoint>::value, "DatetimeVector must not gain a __repr__");
 static_assert(Streamable<std::string>::value, "StringVector keeps its __repr__");
 
+// A slice's bounds for the vector as it is once they are read: reading them
+// may run Python code (__index__) that resizes the vector.
+struct SliceRange {
+    Py_ssize_t start = 0;
+    Py_ssize_t step = 0;
+    Py_ssize_t length = 0;
+};
+
+template <typename Vector> SliceRange sliceOf(const py::slice &slice, const Vector &vector) {
+    SliceRange range;
+    Py_ssize_t stop = 0;
+    if (PySlice_Unpack(slice.ptr(), &range.start, &stop, &range.step) < 0)
+        throw py::error_already_set();
+    range.length = PySlice_AdjustIndices(static_cast<Py_ssize_t>(vector.size()), &range.start,
+                                         &stop, range.step);
+    return range;
+}
+
+template <typename Vector> void registerIterator() {
+    using Iterator = VectorIterator<Vector>;
+    using T = typename Vector::value_type;
+    if (py::detail::get_type_info(typeid(Iterator), false))
+        return;
+    py::class_<Iterator>(py::handle(), "iterator", py::module_local())
+        .def(
+            "__iter__", [](Iterator &it) -> Iterator & { return it; }, py::pos_only())
+        .def(
+            "__next__",
+            [](Iterator &it) -> const T & {
+                if (it.done || it.index >= it.vector->size()) {
+                    // Once finished it stays finished, even if the vector grows.
+                    it.done = true;
+                    throw py::stop_iteration();
+                }
+                return (*it.vector)[it.index++];
+            },
+            py::pos_only(), py::return_value_policy::copy);
+}
+
+// Methods of bind_vector that assume the vector neither changes under them
+// nor is their own argument, replaced under the same names, signatures and
+// docstrings. The first overload of each name replaces the attribute in place
+// (keeping its position in the class); the rest chain after it as before.
+template <typename Vector, typename Class> void replaceUnsafeMethods(Class &cls) {
+    using T = typename Vector::value_type;
+    using DiffType = typename Vector::difference_type;
+    const py::sibling replace{py::none()};
+    auto wrapIndex = [](DiffType i, size_t size) {
+        if (i < 0)
+            i += static_cast<DiffType>(size);
+        if (i < 0 || static_cast<size_t>(i) >= size)
+            throw py::index_error();
+        return static_cast<size_t>(i);
+    };
+
+    cls.def(
+        "extend",
+        [](Vector &v, const Vector &src) {
+            if (&src == &v) {
+                Vector copy(src);
+                v.insert(v.end(), copy.begin(), copy.end());
+            } else {
+                v.insert(v.end(), src.begin(), src.end());
+            }
+        },
+        py::arg("L"), "Extend the list by appending all the items in the given list", replace);
+    // Items are appended as they come, as a list's extend does, so the
+    // iteration sees the ones already appended. An item that does not convert
+    // takes back this call's items, but only while the vector's size shows
+    // that nothing else changed it: once the iteration has resized it, this
+    // call's items can no longer be told from the others and stay, as they
+    // would in a list. An error of the iteration itself keeps them too.
+    cls.def(
+        "extend",
+        [](Vector &v, const py::iterable &it) {
+            const size_t hint = py::len_hint(it);
+            const size_t oldSize = v.size();
+            v.reserve(oldSize + hint);
+            size_t added = 0;
+            bool undisturbed = true;
+            try {
+                for (py::handle h : it) {
+                    undisturbed = undisturbed && v.size() == oldSize + added;
+                    v.push_back(h.cast<T>());
+                    ++added;
+                }
+            } catch (const py::cast_error &) {
+                if (undisturbed)
+                    v.erase(v.end() - static_cast<DiffType>(added), v.end());
+                throw;
+            }
+        },
+        py::arg("L"), "Extend the list by appending all the items in the given list");
+
+    cls.def(
+        "__setitem__",
+        [wrapIndex](Vector &v, DiffType i, const T &t) { v[wrapIndex(i, v.size())] = t; }, replace);
+    cls.def(
+        "__setitem__",
+        [](Vector &v, const py::slice &slice, const Vector &value) {
+            SliceRange range = sliceOf(slice, v);
+            if (static_cast<size_t>(range.length) != value.size())
+                throw std::runtime_error(
+                    "Left and right hand size of slice assignment have different sizes!");
+            // Read from a copy when the vector is assigned to its own slice.
+            const Vector copy = &value == &v ? value : Vector();
+            const Vector &source = &value == &v ? copy : value;
+            for (size_t i = 0; i < source.size(); ++i, range.start += range.step)
+                v[static_cast<size_t>(range.start)] = source[i];
+        },
+        "Assign list elements using a slice object");
+
+    cls.def(
+        "__delitem__",
+        [wrapIndex](Vector &v, DiffType i) {
+            v.erase(v.begin() + static_cast<DiffType>(wrapIndex(i, v.size())));
+        },
+        "Delete the list elements at index ``i``", replace);
+    cls.def(
+        "__delitem__",
+        [](Vector &v, const py::slice &slice) {
+            SliceRange range = sliceOf(slice, v);
+            if (range.length == 0)
+                return;
+            // Erase from the highest index down, so that no erasure shifts an
+            // index still to be erased.
+            if (range.step > 0) {
+                range.start += (range.length - 1) * range.step;
+                range.step = -range.step;
+            }
+            if (range.step == -1) {
+                auto last = v.begin() + range.start + 1;
+                v.erase(last - range.length, last);
+                return;
+            }
+            for (; range.length > 0; --range.length, range.start += range.step)
+                v.erase(v.begin() + range.start);
+        },
+        "Delete list elements using a slice object");
+
+    cls.def(
+        "__getitem__",
+        [](const Vector &v, const py::slice &slice) -> Vector * {
+            SliceRange range = sliceOf(slice, v);
+            auto items = std::make_unique<Vector>();
+            items->reserve(static_cast<size_t>(range.length));
+            for (; range.length > 0; --range.length, range.start += range.step)
+                items->push_back(v[static_cast<size_t>(range.start)]);
+            return items.release();
+        },
+        py::arg("s"), "Retrieve list elements using a slice object", replace);
+    cls.def(
+        "__getitem__",
+        [wrapIndex](Vector &v, DiffType i) -> T & { return v[wrapIndex(i, v.size())]; },
+        py::return_value_policy::reference_internal);
+
+    registerIterator<Vector>();
+    cls.def(
+        "__iter__",
+        [](const Vector &v) -> py::typing::Iterator<T> {
+            return py::cast(VectorIterator<Vector>{&v});
+        },
+        py::keep_alive<0, 1>(), replace);
+}
+
 template <typename Vector> void registerVector(py::module_ &m, const char *name) {
-    py::bind_vector<Vector>(m, name).def(py::init([](const py::list &items) {
+    auto cls = py::bind_vector<Vector>(m, name);
+    replaceUnsafeMethods<Vector>(cls);
+    cls.def(py::init([](const py::list &items) {
         Vector vector;
         vector.reserve(items.size());
         for (py::handle item : items)

@@ -1,9 +1,11 @@
 import datetime as dt
 
+import numpy as np
 import pytest
 
 import mirovanta_journal
-from quintarel import DatetimeVector, StringVector
+from conftest import entries
+from quintarel import DatetimeVector, Plotter, StringVector
 
 UTC = dt.timezone.utc
 PLUS_TWO = dt.timezone(dt.timedelta(hours=2))
@@ -154,3 +156,311 @@ def test_list_constructor_is_listed_among_the_constructors(vector_class):
     with pytest.raises(TypeError, match=r"4\. quintarel\.\w+\(arg0: list\)\n") as raised:
         vector_class(5)
     assert "constructor arguments" in str(raised.value)
+
+
+# Each list class with a function giving its i-th sample element (as it reads
+# back) and a value that does not convert to its element type.
+KINDS = [
+    pytest.param(StringVector, lambda i: f"label {i}", 5, id="strings"),
+    pytest.param(DatetimeVector, lambda i: dt.datetime(2024, 3, 1 + i, tzinfo=UTC), "2024-03-01", id="dates"),
+]
+
+
+def not_initialised(vector_class):
+    name = vector_class.__name__
+    return f"^the {name} was not initialised: {name}\\.__init__\\(\\) was never called on it$"
+
+
+def float32s():
+    return np.zeros(2, dtype=np.float32)
+
+
+class TestUninitialised:
+    """Objects made with __new__ alone hold no vector: every use is refused."""
+
+    CALLS = [
+        pytest.param(lambda bare, ready, x: len(bare), id="len"),
+        pytest.param(lambda bare, ready, x: bool(bare), id="bool"),
+        pytest.param(lambda bare, ready, x: iter(bare), id="iter"),
+        pytest.param(lambda bare, ready, x: bare[0], id="index"),
+        pytest.param(lambda bare, ready, x: bare[:], id="slice"),
+        pytest.param(lambda bare, ready, x: x in bare, id="contains"),
+        pytest.param(lambda bare, ready, x: bare.count(x), id="count"),
+        pytest.param(lambda bare, ready, x: bare.remove(x), id="remove"),
+        pytest.param(lambda bare, ready, x: bare.append(x), id="append"),
+        pytest.param(lambda bare, ready, x: bare.insert(0, x), id="insert"),
+        pytest.param(lambda bare, ready, x: bare.extend([x]), id="extend-iterable"),
+        pytest.param(lambda bare, ready, x: bare.extend(ready), id="extend-vector"),
+        pytest.param(lambda bare, ready, x: bare.pop(), id="pop"),
+        pytest.param(lambda bare, ready, x: bare.clear(), id="clear"),
+        pytest.param(lambda bare, ready, x: bare.__setitem__(0, x), id="setitem"),
+        pytest.param(lambda bare, ready, x: bare.__setitem__(slice(0, 1), ready), id="slice-assign"),
+        pytest.param(lambda bare, ready, x: bare.__delitem__(0), id="delitem"),
+        pytest.param(lambda bare, ready, x: bare == ready, id="eq"),
+        pytest.param(lambda bare, ready, x: ready == bare, id="eq-as-argument"),
+        pytest.param(lambda bare, ready, x: ready != bare, id="ne-as-argument"),
+        pytest.param(lambda bare, ready, x: ready.extend(bare), id="extend-argument"),
+        pytest.param(lambda bare, ready, x: ready.__setitem__(slice(0, 0), bare), id="slice-value"),
+        pytest.param(lambda bare, ready, x: type(ready)(bare), id="copy-constructor"),
+    ]
+
+    @pytest.mark.parametrize("call", CALLS)
+    @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
+    def test_every_method_and_argument_is_a_type_error(self, vector_class, item, bad, call):
+        bare = vector_class.__new__(vector_class)
+        ready = vector_class([item(0)])
+        with pytest.raises(TypeError, match=not_initialised(vector_class)):
+            call(bare, ready, item(1))
+        assert list(ready) == [item(0)]
+
+    @pytest.mark.parametrize(
+        ("vector_class", "call"),
+        [
+            pytest.param(StringVector, lambda p, v: p.line(float32s(), dates=v), id="line-strings"),
+            pytest.param(DatetimeVector, lambda p, v: p.line(float32s(), dates=v), id="line-dates"),
+            pytest.param(DatetimeVector, lambda p, v: p.bar(float32s(), dates=v), id="bar-dates"),
+            pytest.param(
+                DatetimeVector,
+                lambda p, v: p.candlestick(*[float32s()] * 4, dates=v),
+                id="candlestick-dates",
+            ),
+            pytest.param(StringVector, lambda p, v: p.scatter(v, float32s()), id="scatter-strings"),
+            pytest.param(DatetimeVector, lambda p, v: p.scatter(v, float32s()), id="scatter-dates"),
+            pytest.param(StringVector, lambda p, v: p.set_legend(v), id="legend"),
+        ],
+    )
+    def test_plotter_arguments_are_refused_before_the_engine(self, plotter, vector_class, call):
+        with pytest.raises(TypeError, match=not_initialised(vector_class)):
+            call(plotter, vector_class.__new__(vector_class))
+        assert entries(plotter) == []
+
+    @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
+    def test_an_iterator_made_with_new_is_refused(self, vector_class, item, bad):
+        iterator_class = type(iter(vector_class()))
+        with pytest.raises(TypeError, match=not_initialised(iterator_class)):
+            next(iterator_class.__new__(iterator_class))
+
+    def test_a_string_vector_repr_is_refused(self):
+        with pytest.raises(TypeError, match=not_initialised(StringVector)):
+            repr(StringVector.__new__(StringVector))
+
+    @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
+    def test_init_called_later_makes_it_usable(self, vector_class, item, bad):
+        late = vector_class.__new__(vector_class)
+        late.__init__([item(0)])
+        late.append(item(1))
+        assert list(late) == [item(0), item(1)]
+
+
+class ClearsOnIndex:
+    """An index whose conversion empties the sequence it indexes."""
+
+    def __init__(self, sequence, value):
+        self.sequence, self.value = sequence, value
+
+    def __index__(self):
+        self.sequence.clear()
+        return self.value
+
+
+def iterate_appending(seq, x):
+    seen = []
+    for value in seq:
+        seen.append(value)
+        if len(seq) < 6:
+            seq.append(x(len(seq)))
+    return seen
+
+
+def iterate_clearing(seq, x):
+    seen = []
+    for value in seq:
+        seen.append(value)
+        seq.clear()
+    return seen
+
+
+def iterate_after_exhaustion(seq, x):
+    iterator = iter(seq)
+    first = list(iterator)
+    seq.append(x(9))
+    return first + list(iterator)
+
+
+def extend_from_generator(seq, x, clear, last, append=False):
+    """Extends seq from a generator that may clear or append to seq on the way."""
+
+    def generate():
+        if clear:
+            seq.clear()
+        yield x(7)
+        if append:
+            seq.append(x(8))
+        yield last()
+
+    seq.extend(generate())
+
+
+class Failure(Exception):
+    pass
+
+
+def fail():
+    raise Failure
+
+
+# Each operation runs on a Python list and on a vector holding the same items;
+# `same` builds a sequence of the same kind and x(i) gives the i-th element.
+SAME_AS_LIST = [
+    pytest.param(lambda seq, same, x: seq.extend(seq), id="extend-with-itself"),
+    pytest.param(lambda seq, same, x: seq.extend(same(seq)), id="extend-with-a-copy"),
+    pytest.param(lambda seq, same, x: seq.__setitem__(slice(None), seq), id="assign-itself-to-a-full-slice"),
+    pytest.param(lambda seq, same, x: seq.__setitem__(slice(None, None, -1), seq), id="assign-itself-reversed"),
+    pytest.param(lambda seq, same, x: iterate_appending(seq, x), id="append-while-iterating"),
+    pytest.param(lambda seq, same, x: iterate_clearing(seq, x), id="clear-while-iterating"),
+    pytest.param(lambda seq, same, x: iterate_after_exhaustion(seq, x), id="append-after-iteration-ended"),
+    pytest.param(lambda seq, same, x: [value in seq for value in [x(1), seq[0], x(5)]], id="contains"),
+    pytest.param(lambda seq, same, x: (seq.remove(seq[-1]), seq.count(seq[0])), id="remove-and-count-own-items"),
+    pytest.param(lambda seq, same, x: seq.insert(1, seq[-1]), id="insert-own-item"),
+    pytest.param(lambda seq, same, x: same(seq[ClearsOnIndex(seq, 0) :]), id="slice-read-clears-the-vector"),
+    pytest.param(lambda seq, same, x: same(seq[: ClearsOnIndex(seq, 3)]), id="slice-stop-clears-the-vector"),
+    pytest.param(
+        lambda seq, same, x: seq.__delitem__(slice(ClearsOnIndex(seq, 0), None, 2)),
+        id="slice-delete-clears",
+    ),
+    pytest.param(
+        lambda seq, same, x: seq.__setitem__(slice(ClearsOnIndex(seq, 0), None), same([])),
+        id="slice-assign-clears",
+    ),
+    pytest.param(lambda seq, same, x: seq[ClearsOnIndex(seq, 1)], id="index-read-clears"),
+    pytest.param(lambda seq, same, x: seq.__setitem__(ClearsOnIndex(seq, 1), x(5)), id="index-assign-clears"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(ClearsOnIndex(seq, 1)), id="index-delete-clears"),
+    pytest.param(lambda seq, same, x: seq.pop(ClearsOnIndex(seq, 1)), id="pop-clears"),
+    pytest.param(lambda seq, same, x: extend_from_generator(seq, x, True, lambda: x(9)), id="extend-clearing-generator"),
+    pytest.param(lambda seq, same, x: extend_from_generator(seq, x, True, fail), id="extend-clearing-then-raising"),
+    pytest.param(lambda seq, same, x: extend_from_generator(seq, x, False, fail), id="extend-raising"),
+    pytest.param(
+        lambda seq, same, x: extend_from_generator(seq, x, False, lambda: x(9), append=True),
+        id="extend-appending-generator",
+    ),
+]
+
+
+def outcome(operation, seq, same, x):
+    try:
+        result = operation(seq, same, x)
+    except Exception as error:  # noqa: BLE001 - the type is what is compared
+        return list(seq), None, type(error)
+    if isinstance(result, (StringVector, DatetimeVector)):
+        result = list(result)
+    return list(seq), result, None
+
+
+class TestMutationAndAliasing:
+    @pytest.mark.parametrize("operation", SAME_AS_LIST)
+    @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
+    def test_behaves_as_a_list(self, vector_class, item, bad, operation):
+        items = [item(0), item(1), item(2), item(3)]
+        expected = outcome(operation, list(items), list, item)
+        assert outcome(operation, vector_class(items), vector_class, item) == expected
+
+    # A list has no such failure: (operation, the indices of the items the
+    # vector holds after it, the error it raises). A failing item takes back
+    # the call's items unless the iteration changed the vector's size.
+    @pytest.mark.parametrize(
+        ("operation", "after", "error"),
+        [
+            pytest.param(
+                lambda v, x, bad: v.extend([x(5), x(6), bad]),
+                [0, 1, 2, 3],
+                RuntimeError,
+                id="extend-with-an-item-that-fails",
+            ),
+            pytest.param(
+                lambda v, x, bad: extend_from_generator(v, x, True, lambda: bad),
+                [7],
+                RuntimeError,
+                id="extend-clearing-then-failing",
+            ),
+            pytest.param(
+                lambda v, x, bad: extend_from_generator(v, x, False, lambda: bad, append=True),
+                [0, 1, 2, 3, 7, 8],
+                RuntimeError,
+                id="extend-appending-then-failing",
+            ),
+            pytest.param(
+                lambda v, x, bad: v.__setitem__(slice(ClearsOnIndex(v, 0), None), type(v)(v)),
+                [],
+                RuntimeError,
+                id="slice-assign-clears-to-a-longer-value",
+            ),
+        ],
+    )
+    @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
+    def test_stays_within_the_vector(self, vector_class, item, bad, operation, after, error):
+        vector = vector_class([item(0), item(1), item(2), item(3)])
+        with pytest.raises(error):
+            operation(vector, item, bad)
+        assert list(vector) == [item(i) for i in after]
+
+
+class NotIterable(list):
+    """A list whose own iteration fails: only the list constructor can take it."""
+
+    def __iter__(self):
+        raise Failure
+
+
+@pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
+class TestListConstructor:
+    def test_takes_every_item_of_the_list(self, vector_class, item, bad):
+        assert list(vector_class(NotIterable([item(0), item(1), item(2)]))) == [item(0), item(1), item(2)]
+        assert list(vector_class(NotIterable())) == []
+
+    def test_an_item_that_does_not_convert_creates_nothing(self, vector_class, item, bad):
+        target = vector_class.__new__(vector_class)
+        with pytest.raises(RuntimeError, match="Unable to cast Python instance of type"):
+            target.__init__(NotIterable([item(0), bad]))
+        with pytest.raises(TypeError, match=not_initialised(vector_class)):
+            len(target)
+
+
+# Methods replaced by the module's own keep bind_vector's names, overloads and
+# order: an override that chained after the original would add overloads here.
+@pytest.mark.parametrize(
+    ("vector_class", "element"),
+    [(StringVector, "str"), (DatetimeVector, "datetime.datetime")],
+    ids=["strings", "dates"],
+)
+def test_replaced_methods_keep_their_signatures(vector_class, element):
+    cls = f"quintarel.{vector_class.__name__}"
+    index = "typing.SupportsInt | typing.SupportsIndex"
+    expected = {
+        "extend": [
+            f"extend(self: {cls}, L: {cls}) -> None",
+            f"extend(self: {cls}, L: collections.abc.Iterable) -> None",
+        ],
+        "__setitem__": [
+            f"__setitem__(self: {cls}, arg0: {index}, arg1: {element}) -> None",
+            f"__setitem__(self: {cls}, arg0: slice, arg1: {cls}) -> None",
+        ],
+        "__getitem__": [
+            f"__getitem__(self: {cls}, s: slice) -> {cls}",
+            f"__getitem__(self: {cls}, arg0: {index}) -> {element}",
+        ],
+        "__delitem__": [
+            f"__delitem__(self: {cls}, arg0: {index}) -> None",
+            f"__delitem__(self: {cls}, arg0: slice) -> None",
+        ],
+        "__iter__": [f"__iter__(self: {cls}) -> collections.abc.Iterator[{element}]"],
+    }
+    for name, signatures in expected.items():
+        lines = getattr(vector_class, name).__doc__.splitlines()
+        found = [line.partition(". ")[2] if line[:1].isdigit() else line for line in lines if name + "(self" in line]
+        assert found == signatures, name
+    repr_ = ["__repr__"] if vector_class is StringVector else []
+    methods = [name for name, value in vector_class.__dict__.items() if callable(value) and "pybind11" not in name]
+    assert methods == [
+        "__init__", "__eq__", "__ne__", "count", "remove", "__contains__", *repr_, "append", "clear", "extend",
+        "insert", "pop", "__setitem__", "__getitem__", "__delitem__", "__iter__", "__bool__", "__len__",
+    ]  # fmt: skip
