@@ -77,6 +77,12 @@ def candles_with_volume(n, width=800, height=600, **kwargs):
     return p, arrays + [v]
 
 
+def small(n, width, height, width_margin, height_margin):
+    return candles_with_volume(
+        n, width, height, width_margin_size=width_margin, height_margin_size=height_margin
+    )
+
+
 def on_background(n, colour, samples):
     p, arrays = candles_with_volume(n, 400, 300, anti_aliasing_samples=samples)
     p.set_background_color(colour)
@@ -150,7 +156,7 @@ def live_update():
     """A chart whose arrays change in place between two grabs."""
     p, arrays = candles_with_volume(10_000)
     p._grab_frame_buffer()
-    open_, high, low, close, v = arrays
+    _, high, low, close, v = arrays
     close[-1] += 40.0
     high[-1] = max(high[-1], close[-1])
     low[-300:] -= 3.0
@@ -174,21 +180,25 @@ CHARTS = [
         for n in (100, 1000, 10_000, 100_000)
     ),
     pytest.param(lambda: candles_with_volume(300, anti_aliasing_samples=2), id="candles-300-aa2"),
-    pytest.param(lambda: candles_with_volume(30_000, 400, 300, anti_aliasing_samples=4), id="candles-30000-aa4"),
+    pytest.param(
+        lambda: candles_with_volume(30_000, 400, 300, anti_aliasing_samples=4), id="candles-30000-aa4"
+    ),
     pytest.param(lambda: candles_with_volume(500, color_mode="dark"), id="candles-500-dark"),
     pytest.param(lambda: on_background(300, [0.2, 0.4, 0.9, 0.5], 2), id="candles-300-aa2-translucent"),
-    pytest.param(lambda: on_background(8000, [1.0, 1.0, 1.0, 0.0], 3), id="candles-8000-aa3-transparent"),
+    pytest.param(lambda: on_background(8000, [1.0, 1.0, 1.0, 0.0], 3), id="candles-8000-aa3-clear"),
     pytest.param(lambda: on_background(100, [0.5, 0.5, 0.5, 1.0], 1), id="candles-100-grey"),
-    pytest.param(lambda: candles_with_volume(2000, 37, 23, width_margin_size=3, height_margin_size=2), id="candles-2000-small"),
-    pytest.param(lambda: candles_with_volume(40, 5, 5, width_margin_size=1, height_margin_size=1), id="candles-40-tiny"),
-    pytest.param(lambda: candles_with_volume(20_000, 160, 120, width_margin_size=0, height_margin_size=0), id="candles-20000-no-margins"),
+    pytest.param(lambda: small(2000, 37, 23, 3, 2), id="candles-2000-small"),
+    pytest.param(lambda: small(40, 5, 5, 1, 1), id="candles-40-tiny"),
+    pytest.param(lambda: small(20_000, 160, 120, 0, 0), id="candles-20000-no-margins"),
     pytest.param(lambda: candles(spoil(walk(100_000), 97)), id="candles-100000-nan-inf"),
     pytest.param(lambda: candles(spoil(walk(5000), 3)), id="candles-5000-mostly-nan-inf"),
     pytest.param(lambda: candles(spoil(walk(300), 11)), id="candles-300-nan-inf"),
     pytest.param(lambda: candles(spoil(walk(2000), 1)), id="candles-all-nan-inf"),
     pytest.param(lambda: candles(malformed(walk(200))), id="candles-200-malformed"),
     pytest.param(lambda: candles(malformed(walk(50_000))), id="candles-50000-malformed"),
-    pytest.param(lambda: candles(spoil(malformed(walk(20_000)), 13)), id="candles-20000-malformed-nan-inf"),
+    pytest.param(
+        lambda: candles(spoil(malformed(walk(20_000)), 13)), id="candles-20000-malformed-nan-inf"
+    ),
     *(
         pytest.param(lambda m=m, n=n: mode(m, n), id=f"mode-{m}-{n}")
         for m in ("full", "no_caps", "body_only", "line_open", "line_close")
@@ -222,7 +232,7 @@ DIGESTS = {
     "candles-30000-aa4": "c84887c0ca0823c6624f1de02537db3ea4e966b34a0a16d79713848c97b33838",
     "candles-500-dark": "a6c336552558e9ddd842514dd58cf2d14f09321ee8fc569377731c2f15ca84b8",
     "candles-300-aa2-translucent": "730960345674e41ecd37961b80f5f42794400972a6b638035c31df8add376823",
-    "candles-8000-aa3-transparent": "44d766eb6ea60014ba8902ddc1574757e8c8a98cfd5c05e372470881bfc149ec",
+    "candles-8000-aa3-clear": "44d766eb6ea60014ba8902ddc1574757e8c8a98cfd5c05e372470881bfc149ec",
     "candles-100-grey": "0b73cc40746636275a65cf93caf70b0cd53e7e8b2371eac3544b6335c676957f",
     "candles-2000-small": "49705a0a6dc6927e90fa27a70bc0eeb74a105c536e4ebf48cdcf030730008593",
     "candles-40-tiny": "4fed9710471bd9e54cd0306b6994db9a5f4012cb2907673e93e25184665ba388",
