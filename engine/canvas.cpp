@@ -20,6 +20,60 @@ inline uint32_t div255(uint32_t x) {
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
+// Blends one translucent colour over pixels. The pixels under a stroke are
+// mostly alike (the background, a grid line), so the last pixel blended and
+// its result are kept: a pixel equal to it takes the same result.
+class Blender {
+public:
+    explicit Blender(Rgba c)
+        : a_(c.a), keep_(255u - c.a), r_(c.r * a_), g_(c.g * a_), b_(c.b * a_) {
+        last_out_ = blend(last_in_);
+    }
+
+    void run(uint8_t *p, int count) {
+        for (int i = 0; i < count; ++i, p += 4) {
+            uint32_t in;
+            std::memcpy(&in, p, 4);
+            if (in != last_in_) {
+                last_in_ = in;
+                last_out_ = blend(in);
+            }
+            std::memcpy(p, &last_out_, 4);
+        }
+    }
+
+private:
+    uint32_t blend(uint32_t pixel) const {
+        uint8_t p[4];
+        std::memcpy(p, &pixel, 4);
+        p[0] = static_cast<uint8_t>(div255(r_ + p[0] * keep_));
+        p[1] = static_cast<uint8_t>(div255(g_ + p[1] * keep_));
+        p[2] = static_cast<uint8_t>(div255(b_ + p[2] * keep_));
+        p[3] = static_cast<uint8_t>(a_ + div255(p[3] * keep_));
+        std::memcpy(&pixel, p, 4);
+        return pixel;
+    }
+
+    uint32_t a_, keep_, r_, g_, b_;
+    uint32_t last_in_ = 0, last_out_ = 0;
+};
+
+// Whether the factor x factor pixels from p (rows `stride` bytes apart) are
+// all alike.
+bool uniformBlock(const uint8_t *p, size_t stride, int factor) {
+    uint32_t first;
+    std::memcpy(&first, p, 4);
+    uint32_t differ = 0;
+    for (int sy = 0; sy < factor; ++sy, p += stride) {
+        for (int sx = 0; sx < factor; ++sx) {
+            uint32_t v;
+            std::memcpy(&v, p + 4 * sx, 4);
+            differ |= v ^ first;
+        }
+    }
+    return differ == 0;
+}
+
 int roundToInt(double v) {
     // Far-off coordinates only need to stay far off: clamp before converting.
     if (!(v > -1e9))
@@ -58,24 +112,20 @@ Canvas::Canvas(Rect area, Rgba fill) : area_(area), clip_(area) {
         pixels_.assign(count * 4, fill.r);
         return;
     }
-    pixels_.resize(count * 4);
-    uint32_t pattern;
-    std::memcpy(&pattern, &fill, 4);
-    uint8_t *p = pixels_.data();
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(p + 4 * i, &pattern, 4);
-}
-
-void Canvas::blendRun(uint8_t *p, int count, Rgba c) {
-    const uint32_t a = c.a, keep = 255 - a;
-    const uint32_t r = c.r * a, g = c.g * a, b = c.b * a;
-    for (int i = 0; i < count; ++i, p += 4) {
-        p[0] = static_cast<uint8_t>(div255(r + p[0] * keep));
-        p[1] = static_cast<uint8_t>(div255(g + p[1] * keep));
-        p[2] = static_cast<uint8_t>(div255(b + p[2] * keep));
-        p[3] = static_cast<uint8_t>(a + div255(p[3] * keep));
+    // One pass over the memory: a block of the pattern appended again and
+    // again, where resizing first would write every byte twice.
+    constexpr size_t kBlockPixels = 1024;
+    uint8_t block[kBlockPixels * 4];
+    for (size_t i = 0; i < kBlockPixels; ++i)
+        std::memcpy(block + 4 * i, &fill, 4);
+    pixels_.reserve(count * 4);
+    for (size_t left = count; left > 0;) {
+        const size_t n = std::min(left, kBlockPixels);
+        pixels_.insert(pixels_.end(), block, block + 4 * n);
+        left -= n;
     }
 }
+
 
 void Canvas::fillRect(int x0, int y0, int x1, int y1, Rgba color) {
     if (color.a == 0)
@@ -95,8 +145,9 @@ void Canvas::fillRect(int x0, int y0, int x1, int y1, Rgba color) {
                 std::memcpy(row + 4 * x, &pattern, 4);
         return;
     }
+    Blender blender(color);
     for (int y = r.y0; y < r.y1; ++y, row += stride)
-        blendRun(row, r.width(), color);
+        blender.run(row, r.width());
 }
 
 void Canvas::strokeRow(double at, int x0, int x1, double width, Rgba color) {
@@ -168,6 +219,17 @@ std::vector<uint8_t> Canvas::takePixels(int factor) {
     const uint32_t samples = static_cast<uint32_t>(factor * factor);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
+            uint8_t *o = out.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + x) * 4;
+            // Most blocks are one colour (the background, the inside of a
+            // fill), and the average below gives such a block's own pixel
+            // back, or nothing when it is transparent: skip the divisions.
+            const uint8_t *first = pixels_.data() + static_cast<size_t>(y * factor) * stride +
+                                   static_cast<size_t>(x * factor) * 4;
+            if (uniformBlock(first, stride, factor)) {
+                if (first[3] != 0)
+                    std::memcpy(o, first, 4);
+                continue;
+            }
             // average of colour weighted by alpha, so a transparent sample adds no colour
             uint32_t a = 0, r = 0, g = 0, b = 0;
             for (int sy = 0; sy < factor; ++sy) {
@@ -180,7 +242,6 @@ std::vector<uint8_t> Canvas::takePixels(int factor) {
                     b += p[2] * p[3];
                 }
             }
-            uint8_t *o = out.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + x) * 4;
             if (a > 0) {
                 o[0] = static_cast<uint8_t>((r + a / 2) / a);
                 o[1] = static_cast<uint8_t>((g + a / 2) / a);

@@ -67,8 +67,6 @@ public:
     std::vector<uint8_t> takePixels(int factor);
 
 private:
-    // Blends a translucent colour over `count` pixels from p.
-    void blendRun(uint8_t *p, int count, Rgba color);
     void fillRow(int y, int x0, int x1, Rgba color) { fillRect(x0, y, x1, y + 1, color); }
 
     Rect area_, clip_;

@@ -2,6 +2,7 @@
 // it covers in view, and its pixels. Arrays are read here, at render time, and
 // never beyond their counts.
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -118,17 +119,96 @@ private:
     std::vector<double> lo_, hi_;
 };
 
-// ---- values as a line: line series and the line modes of candlesticks ----
+// Min and max are reduced in lanes that the compiler keeps in vector
+// registers, with no branch per element. Min and max of finite floats are the
+// same in any order, so this gives what a plain loop gives; a run that holds a
+// NaN or an infinity is reported as such and left to the exact element-by-
+// element path.
+constexpr size_t kLanes = 16;
 
-void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame) {
-    const IndexRange r = visible(frame, p.count);
+struct Extent {
     float lo = HUGE_VALF, hi = -HUGE_VALF;
-    for (long long i = r.first; i <= r.last; ++i) {
+    bool finite = true;
+};
+
+// The lowest of `low` and the highest of `high` over [begin, end), and whether
+// every value there of `low`, `high` and the `others` is finite.
+template <size_t Others>
+Extent extentOf(const float *low,
+                const float *high,
+                const std::array<const float *, Others> &others,
+                size_t begin,
+                size_t end) {
+    float lo[kLanes], hi[kLanes], nan[kLanes]; // nan: 0 while every value is finite
+    for (size_t k = 0; k < kLanes; ++k) {
+        lo[k] = HUGE_VALF;
+        hi[k] = -HUGE_VALF;
+        nan[k] = 0.0f;
+    }
+    auto take = [&](size_t k, size_t i) {
+        const float l = low[i], h = high[i];
+        // v - v is 0 for a finite v and NaN otherwise: IEEE arithmetic, which
+        // -ffast-math would fold away
+        float zero = (l - l) + (h - h);
+        for (const float *other : others)
+            zero += other[i] - other[i];
+        nan[k] += zero;
+        lo[k] = l < lo[k] ? l : lo[k];
+        hi[k] = h > hi[k] ? h : hi[k];
+    };
+    size_t i = begin;
+    for (; i + kLanes <= end; i += kLanes)
+        for (size_t k = 0; k < kLanes; ++k)
+            take(k, i + k);
+    for (size_t k = 0; i < end; ++i, ++k)
+        take(k, i);
+    Extent e;
+    float zero = 0.0f;
+    for (size_t k = 0; k < kLanes; ++k) {
+        e.lo = lo[k] < e.lo ? lo[k] : e.lo;
+        e.hi = hi[k] > e.hi ? hi[k] : e.hi;
+        zero += nan[k];
+    }
+    e.finite = zero == 0.0f;
+    return e;
+}
+
+// Folds the finite values of [begin, end) into lo and hi, given their extent.
+void finiteMinMax(const float *values,
+                  size_t begin,
+                  size_t end,
+                  const Extent &e,
+                  float &lo,
+                  float &hi) {
+    if (e.finite) {
+        lo = std::min(lo, e.lo);
+        hi = std::max(hi, e.hi);
+        return;
+    }
+    for (size_t i = begin; i < end; ++i) {
         const float v = values[i];
         if (finite(v)) {
             lo = std::min(lo, v);
             hi = std::max(hi, v);
         }
+    }
+}
+
+// ---- values as a line: line series and the line modes of candlesticks ----
+
+void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame) {
+    const IndexRange r = visible(frame, p.count);
+    if (r.last < r.first)
+        return;
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    const size_t last = static_cast<size_t>(r.last) + 1;
+    // in chunks, so that a non-finite value sends only its own chunk down the
+    // exact path
+    constexpr size_t kChunk = 4096;
+    for (size_t begin = static_cast<size_t>(r.first); begin < last; begin += kChunk) {
+        const size_t end = std::min(last, begin + kChunk);
+        const Extent e = extentOf(values, values, std::array<const float *, 0>{}, begin, end);
+        finiteMinMax(values, begin, end, e, lo, hi);
     }
     if (lo <= hi)
         include(p.y_extent, lo, hi);
@@ -197,17 +277,14 @@ void measureCandles(const CandlestickSeries &s, PreparedSeries &p, const PaneFra
         const float *open = s.open.data, *high = s.high.data, *low = s.low.data,
                     *close = s.close.data;
         forEachColumn(frame, r, [&](int c, size_t begin, size_t end) {
-            // the common case, every value finite, without a branch per candle
-            bool clean = true;
-            float hi = -HUGE_VALF, lo = HUGE_VALF;
-            for (size_t i = begin; i < end; ++i) {
-                clean &= finite(open[i]) & finite(high[i]) & finite(low[i]) & finite(close[i]);
-                hi = high[i] > hi ? high[i] : hi;
-                lo = low[i] < lo ? low[i] : lo;
-            }
+            // the common case, every value finite: only the highs and lows
+            // count beyond the column's first open and last close
+            const Extent e =
+                extentOf(low, high, std::array<const float *, 2>{open, close}, begin, end);
+            const bool clean = e.finite;
             std::array<float, 4> agg{kNaN, -HUGE_VALF, HUGE_VALF, kNaN};
             if (clean)
-                agg = {open[begin], hi, lo, close[end - 1]};
+                agg = {open[begin], e.hi, e.lo, close[end - 1]};
             for (size_t i = begin; i < end && !clean; ++i) {
                 if (!validCandle(s, i))
                     continue;
@@ -325,12 +402,8 @@ void measureBars(const BarSeries &s, PreparedSeries &p, const PaneFrame &frame) 
         p.columns.assign(static_cast<size_t>(frame.rect.width()), {kNaN, kNaN, kNaN, kNaN});
         forEachColumn(frame, r, [&](int c, size_t begin, size_t end) {
             float lo = HUGE_VALF, hi = -HUGE_VALF;
-            for (size_t i = begin; i < end; ++i) {
-                if (finite(y[i])) {
-                    lo = std::min(lo, y[i]);
-                    hi = std::max(hi, y[i]);
-                }
-            }
+            const Extent e = extentOf(y, y, std::array<const float *, 0>{}, begin, end);
+            finiteMinMax(y, begin, end, e, lo, hi);
             if (lo <= hi)
                 p.columns[static_cast<size_t>(c)] = {lo, hi, kNaN, kNaN};
         });
