@@ -97,15 +97,18 @@ def format_figure(s, rate):
 
 
 def print_table(rows, out=sys.stdout):
-    header = (f"{'path':52} {'size':>12} {'ours':>10} {'±':>5} {'floor':>10} {'±':>5} {'ratio':>7} {'goal':>7}"
+    header = (f"{'path':48} {'size':>19} {'ours':>10} {'±':>5} {'floor':>10} {'±':>5} {'ratio':>7} {'goal':>7}"
               "  floor")
     print(header, file=out)
     print("-" * len(header), file=out)
     for r in rows:
         rate = r.get("rate", False)
-        ratio = f"{r['ratio']:7.2f}" if r["ratio"] is not None else f"{'-':>7}"
+        if r["ratio"] is None:
+            ratio = f"{'-':>7}"
+        else:  # two decimals, or two digits for a ratio below that
+            ratio = f"{r['ratio']:7.2f}" if r["ratio"] >= 0.01 else f"{r['ratio']:7.1e}"
         print(
-            f"{r['path']:52} {str(r['size']):>12} {format_figure(r['ours_s'], rate)} {r['ours_spread']:5.0%}"
+            f"{r['path']:48} {str(r['size']):>19} {format_figure(r['ours_s'], rate)} {r['ours_spread']:5.0%}"
             f" {format_figure(r['floor_s'], rate)} {r['floor_spread']:5.0%} {ratio} {r.get('goal', ''):>7}"
             f"  {r['floor']}" + (f"  ({r['note']})" if r.get("note") else ""),
             file=out,

@@ -111,48 +111,50 @@ def matplotlib_figure(width, height, volume_pane):
     return fig, price, volume
 
 
-def matplotlib_frame(candles, width, height):
+def matplotlib_frame(candles):
+    """A figure of the candles and their volume bars, and the function drawing a frame of it at a size."""
     open_, high, low, close, volume = (a.astype(np.float64) for a in candles)
     n = len(open_)
     x = np.arange(n, dtype=np.float64)
-    fig, price_ax, volume_ax = matplotlib_figure(width, height, volume_pane=True)
+    fig, price_ax, volume_ax = matplotlib_figure(*SIZES[0], volume_pane=True)
     add_candles(price_ax, open_, high, low, close, x)
     set_limits(price_ax, n, low, high)
     volume_ax.add_collection(PolyCollection(boxes(x, np.zeros(n), volume), facecolors=[VOLUME], edgecolors="none"))
     volume_ax.set_ylim(0, volume.max() * 1.05)
 
-    def draw():
-        fig.canvas.draw()
-        fig.canvas.buffer_rgba()
+    def at(width, height):
+        fig.set_size_inches(width / 100, height / 100)
 
-    return draw
+        def draw():
+            fig.canvas.draw()
+            fig.canvas.buffer_rgba()
+
+        return draw
+
+    return at
 
 
 def render_rows(seconds):
     rows = []
-    skipped = set()
+    predicted = 0.0  # matplotlib's frame at this count, from the last count's
     for n in COUNTS:
         candles = random_candles(n)
+        matplotlib_at = matplotlib_frame(candles) if predicted <= MATPLOTLIB_LIMIT_S else None
+        slowest = 0.0
         for width, height in SIZES:
-            size = f"{n:,} {width}x{height}"
             ours = best_time(quintarel_frame(candles, width, height), seconds)
-            floor, note = None, ""
-            if (width, height) not in skipped:
-                # the set-up and one frame, to see whether the frames to time fit the limit
-                start = timeit.default_timer()
-                draw = matplotlib_frame(candles, width, height)
+            floor, note = None, f"matplotlib not run: about {predicted:.0f} s a frame"
+            if matplotlib_at:
+                draw = matplotlib_at(width, height)
                 once = timeit.timeit(draw, number=1)
-                if once * (1 if n >= 1_000_000 else 5) + timeit.default_timer() - start > MATPLOTLIB_LIMIT_S:
-                    skipped.add((width, height))
-                elif n >= 1_000_000:
-                    floor = min(once, timeit.timeit(draw, number=1))
-                else:
-                    floor = best_time(draw, seconds, once)
-                plt.close("all")
-            if floor is None:
-                note = f"matplotlib not run: over {MATPLOTLIB_LIMIT_S:.0f} s a frame at this size"
-            rows.append(row("render candles + volume pane", size, [ours], [floor] if floor else None,
-                            "matplotlib Agg, three collections", note))
+                # a frame slower than the time given to a measurement is timed once
+                floor = once if once > seconds else best_time(draw, seconds, once)
+                note = "" if once <= seconds else "matplotlib: one frame"
+                slowest = max(slowest, once)
+            rows.append(row("render candles + volume pane", f"{n:,} {width}x{height}", [ours],
+                            [floor] if floor else None, "matplotlib Agg, three collections", note))
+        predicted = slowest * COUNTS[1] / COUNTS[0] if matplotlib_at else float("inf")
+        plt.close("all")
     return rows
 
 
