@@ -20,14 +20,14 @@ def main():
     if wanted(per_cpython=False):
         rows.append(compare("DatetimeVector(list of datetimes)", f"{N:,}", lambda: quintarel.DatetimeVector(dates),
                             lambda: nanoseconds_since_epoch(dates), "calendar.timegm of the fields, in Python",
-                            number=1, repeat=5))
+                            number=1, repeat=3))
     if wanted(per_cpython=True):
         fields = calendar_fields(dates)
         if aware_datetimes(fields) != list(vector):
             raise SystemExit("the Python loop makes other dates than list(DatetimeVector)")
         rows.append(compare(f"list(DatetimeVector) [{cpython()}]", f"{N:,}", lambda: list(vector),
                             lambda: aware_datetimes(fields), "datetime(...).replace(tzinfo=utc), Python loop",
-                            number=1, repeat=5, goal="<= 1.2"))
+                            number=1, repeat=3, goal="<= 1.2"))
     emit(rows)
 
 

@@ -64,7 +64,7 @@ def main():
     as_json = "--json" in sys.argv
     argv = [a for a in sys.argv if not a.startswith("--")]
     n = int(argv[1]) if len(argv) > 1 else 1_000_000
-    repeats = int(argv[2]) if len(argv) > 2 else 5
+    repeats = int(argv[2]) if len(argv) > 2 else 3
     if n < 1 or repeats < 1:
         sys.exit("N and repeats must be at least 1")
     per_bar = 1e9 / n
