@@ -1,4 +1,4 @@
-"""What one call costs: method overhead, zero copy, conversions, frame grabs."""
+"""What one call costs: method overhead, zero copy, conversions, whole frames."""
 
 import numpy as np
 from build_floor import load_floor_module
@@ -25,13 +25,8 @@ def call_overhead(floor):
     rows = []
     y = np.arange(1000, dtype=np.float32)
     fresh = FreshPlotter()
-    start_plotter = quintarel.Plotter()
-    rows.append(compare("start() (no-argument method)", "-", start_plotter.start, floor.no_arguments,
-                        "bare pybind11 function, no arguments"))
     rows.append(compare("line(y)", 1000, lambda: fresh().line(y), lambda: floor.line(y),
                         "bare pybind11 function, same 7 keywords"))
-    rows.append(compare("line(y) vs start()", 1000, lambda: fresh().line(y), start_plotter.start,
-                        "start() on a fresh chart"))
     rows.append(compare("candlestick(o, h, l, c)", 1000, lambda: fresh().candlestick(y, y, y, y),
                         lambda: floor.candlestick(y, y, y, y), "bare pybind11 function, same 14 keywords"))
     p = quintarel.Plotter()
@@ -55,17 +50,24 @@ def zero_copy():
     return rows
 
 
-def frame_grab():
+def background_fill(width, height):
+    """Filling a frame with one RGBA word: the least work of drawing an empty chart."""
+    return lambda: np.full(width * height, 0xFFFFFFFF, np.uint32)
+
+
+def whole_frames():
+    """start() and the empty frame grab each render a whole frame; the grab also hands a copy to Python."""
     rows = []
     for width, height in ((800, 600), (1920, 1080)):
         p = quintarel.Plotter(width=width, height=height)
-        buffer = np.zeros(width * height * 4, np.uint8)
+        fill = background_fill(width, height)
+        rows.append(compare("start() empty chart", f"{width}x{height}", p.start, fill,
+                            "numpy.full of a frame of RGBA words"))
         rows.append(compare("_grab_frame_buffer() empty chart", f"{width}x{height}", p._grab_frame_buffer,
-                            lambda: np.copy(buffer), "numpy.copy of a frame-sized buffer",
-                            note="includes filling the background"))
+                            lambda: np.copy(fill()), "numpy.full then numpy.copy of a frame"))
     return rows
 
 
 if __name__ == "__main__":
     floor = load_floor_module()
-    emit(call_overhead(floor) + zero_copy() + frame_grab())
+    emit(call_overhead(floor) + zero_copy() + whole_frames())

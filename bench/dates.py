@@ -1,32 +1,33 @@
-"""DatetimeVector from and back to a million datetimes."""
+"""DatetimeVector from and back to a million datetimes, against the same
+conversions in a Python loop."""
 
 import datetime as dt
 
-from harness import compare, emit
+from harness import compare, cpython, emit, wanted
+from python_floors import aware_datetimes, calendar_fields, nanoseconds_since_epoch
 
 import quintarel
 
 N = 1_000_000
 EPOCH = dt.datetime(2024, 1, 1, tzinfo=dt.timezone.utc)
-STEP = dt.timedelta(seconds=1)
-
-
-def build_in_python():
-    return [EPOCH + i * STEP for i in range(N)]
+STEP = dt.timedelta(seconds=1, microseconds=1)
 
 
 def main():
-    dates = build_in_python()
+    dates = [EPOCH + i * STEP for i in range(N)]
     vector = quintarel.DatetimeVector(dates)
-    rows = [
-        compare("DatetimeVector(list of datetimes)", f"{N:,}", lambda: quintarel.DatetimeVector(dates),
-                lambda: list(dates), "list(...) of the same datetimes", number=1, repeat=5),
-        compare("DatetimeVector(list of datetimes)", f"{N:,}", lambda: quintarel.DatetimeVector(dates),
-                build_in_python, "building the datetimes in Python", number=1, repeat=5),
-        compare("list(DatetimeVector)", f"{N:,}", lambda: list(vector), build_in_python,
-                "building the datetimes in Python", number=1, repeat=5,
-                note="each read looks up datetime.timezone.utc"),
-    ]
+    rows = []
+    if wanted(per_cpython=False):
+        rows.append(compare("DatetimeVector(list of datetimes)", f"{N:,}", lambda: quintarel.DatetimeVector(dates),
+                            lambda: nanoseconds_since_epoch(dates), "calendar.timegm of the fields, in Python",
+                            number=1, repeat=3))
+    if wanted(per_cpython=True):
+        fields = calendar_fields(dates)
+        if aware_datetimes(fields) != list(vector):
+            raise SystemExit("the Python loop makes other dates than list(DatetimeVector)")
+        rows.append(compare(f"list(DatetimeVector) [{cpython()}]", f"{N:,}", lambda: list(vector),
+                            lambda: aware_datetimes(fields), "datetime(...).replace(tzinfo=utc), Python loop",
+                            number=1, repeat=3, goal="<= 1.2"))
     emit(rows)
 
 

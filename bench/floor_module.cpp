@@ -14,7 +14,6 @@ using OptionalColour = std::optional<Colour>;
 using FloatArray = py::array_t<float, py::array::forcecast>;
 
 PYBIND11_MODULE(bench_floor, m) {
-    m.def("no_arguments", [] {});
     m.def(
         "line",
         [](FloatArray y, py::object, int, Colour, double, double, bool) {

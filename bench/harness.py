@@ -40,9 +40,23 @@ def summary(times):
     return median, spread
 
 
-def row(path, size, ours, floor, floor_name, note=""):
+def cpython():
+    """The running CPython, for the rows measured under each of them."""
+    return f"CPython {sys.version_info[0]}.{sys.version_info[1]}"
+
+
+def row(path, size, ours, floor, floor_name, note="", goal="", rate=False):
+    """One table row. A floor of None was not run. With rate, both figures
+    show as calls per second and the ratio is ours per second over the
+    floor's, so that higher is better."""
     ours_median, ours_spread = summary(ours)
-    floor_median, floor_spread = summary(floor)
+    floor_median, floor_spread = summary(floor) if floor else (None, 0.0)
+    if not floor_median:
+        ratio = None
+    elif rate:
+        ratio = floor_median / ours_median
+    else:
+        ratio = ours_median / floor_median
     return {
         "path": path,
         "size": size,
@@ -51,12 +65,14 @@ def row(path, size, ours, floor, floor_name, note=""):
         "floor": floor_name,
         "floor_s": floor_median,
         "floor_spread": floor_spread,
-        "ratio": ours_median / floor_median if floor_median else float("inf"),
+        "ratio": ratio,
+        "goal": goal,
+        "rate": rate,
         "note": note,
     }
 
 
-def compare(path, size, ours_fn, floor_fn, floor_name, number=None, repeat=7, note=""):
+def compare(path, size, ours_fn, floor_fn, floor_name, number=None, repeat=7, note="", goal=""):
     """Times ours_fn and floor_fn alternately so that drift hits both alike."""
     number_ours = number or calls_for(ours_fn)
     number_floor = number or calls_for(floor_fn)
@@ -64,7 +80,7 @@ def compare(path, size, ours_fn, floor_fn, floor_name, number=None, repeat=7, no
     for _ in range(repeat):
         ours += per_call(ours_fn, number_ours, repeat=1, warmup=0)
         floor += per_call(floor_fn, number_floor, repeat=1, warmup=0)
-    return row(path, size, ours, floor, floor_name, note)
+    return row(path, size, ours, floor, floor_name, note, goal)
 
 
 def format_seconds(s):
@@ -74,17 +90,40 @@ def format_seconds(s):
     return f"{s / 1e-9:7.2f} ns"
 
 
+def format_figure(s, rate):
+    if s is None:
+        return f"{'not run':>10}"
+    return f"{1 / s:7.1f} /s" if rate else format_seconds(s)
+
+
 def print_table(rows, out=sys.stdout):
-    header = f"{'path':44} {'size':>12} {'ours':>11} {'±':>5} {'floor':>11} {'±':>5} {'ratio':>7}  floor"
+    header = (f"{'path':48} {'size':>19} {'ours':>10} {'±':>5} {'floor':>10} {'±':>5} {'ratio':>7} {'goal':>7}"
+              "  floor")
     print(header, file=out)
     print("-" * len(header), file=out)
     for r in rows:
+        rate = r.get("rate", False)
+        if r["ratio"] is None:
+            ratio = f"{'-':>7}"
+        else:  # two decimals, or two digits for a ratio below that
+            ratio = f"{r['ratio']:7.2f}" if r["ratio"] >= 0.01 else f"{r['ratio']:7.1e}"
         print(
-            f"{r['path']:44} {str(r['size']):>12} {format_seconds(r['ours_s'])} {r['ours_spread']:5.0%}"
-            f" {format_seconds(r['floor_s'])} {r['floor_spread']:5.0%} {r['ratio']:7.2f}  {r['floor']}"
-            + (f"  ({r['note']})" if r.get("note") else ""),
+            f"{r['path']:48} {str(r['size']):>19} {format_figure(r['ours_s'], rate)} {r['ours_spread']:5.0%}"
+            f" {format_figure(r['floor_s'], rate)} {r['floor_spread']:5.0%} {ratio} {r.get('goal', ''):>7}"
+            f"  {r['floor']}" + (f"  ({r['note']})" if r.get("note") else ""),
             file=out,
         )
+
+
+def wanted(per_cpython):
+    """Whether this process measures a row. bench/run measures the rows that
+    compare CPythons under each of them (--per-cpython) and the others under
+    one (--skip-per-cpython); run directly, a script measures all."""
+    if "--per-cpython" in sys.argv:
+        return per_cpython
+    if "--skip-per-cpython" in sys.argv:
+        return not per_cpython
+    return True
 
 
 def emit(rows):
