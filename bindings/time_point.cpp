@@ -89,13 +89,38 @@ const CastNames &castNames() {
     return names;
 }
 
-// A module already loaded comes from the interpreter's table of modules;
-// anything else (not loaded yet, or blocked by a None entry) goes through the
-// full import, which loads it or raises the error an import statement would.
+// The interpreter's own table of loaded modules, or null where it cannot be
+// read safely: once finalization has begun the table may already be gone.
+PyObject *loadedModules() {
+#if PY_VERSION_HEX >= 0x030D0000
+    const bool finalizing = Py_IsFinalizing();
+#else
+    const bool finalizing = _Py_IsFinalizing();
+#endif
+    if (finalizing)
+        return nullptr;
+    PyObject *modules = PyImport_GetModuleDict();
+    return PyDict_CheckExact(modules) ? modules : nullptr;
+}
+
+// A module already loaded comes from the interpreter's table of modules, read
+// directly: PyImport_GetModule would also ask the module's spec whether it is
+// still being imported, which costs more than the rest of a cast and cannot
+// be the case for a module whose C interface was imported before. Anything
+// else (not loaded, blocked by a None entry, or no table to read) goes
+// through the full import, which loads it or raises the error an import
+// statement would.
 object importedModule(PyObject *name) {
-    object module = reinterpret_steal<object>(PyImport_GetModule(name));
-    if (!module && PyErr_Occurred())
-        throw error_already_set();
+    object module;
+    if (PyObject *modules = loadedModules()) {
+        module = reinterpret_borrow<object>(PyDict_GetItemWithError(modules, name));
+        if (!module && PyErr_Occurred())
+            throw error_already_set();
+    } else {
+        module = reinterpret_steal<object>(PyImport_GetModule(name));
+        if (!module && PyErr_Occurred())
+            throw error_already_set();
+    }
     if (!module || module.is_none()) {
         module = reinterpret_steal<object>(PyImport_Import(name));
         if (!module)

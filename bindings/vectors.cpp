@@ -68,25 +68,58 @@ template <typename Vector> SliceRange sliceOf(const py::slice &slice, const Vect
     return range;
 }
 
+// The next item, or null once the iterator is exhausted.
+template <typename Vector> const typename Vector::value_type *nextItem(VectorIterator<Vector> &it) {
+    if (it.done || it.index >= it.vector->size()) {
+        // Once finished it stays finished, even if the vector grows.
+        it.done = true;
+        return nullptr;
+    }
+    return &(*it.vector)[it.index++];
+}
+
+// next() and for loops reach the iterator through its type's slot, which
+// would otherwise go through the method dispatcher on every item; the slot
+// calls the same step directly. StopIteration is the null result without an
+// error set, as the slot's protocol has it.
+template <typename Vector> PyObject *iterNext(PyObject *self) noexcept {
+    using T = typename Vector::value_type;
+    try {
+        auto &it = py::cast<VectorIterator<Vector> &>(py::handle(self));
+        const T *item = nextItem(it);
+        if (item == nullptr)
+            return nullptr;
+        return py::detail::make_caster<T>::cast(*item, py::return_value_policy::copy, py::handle())
+            .ptr();
+    } catch (py::error_already_set &e) {
+        e.restore();
+    } catch (...) {
+        py::detail::try_translate_exceptions();
+    }
+    return nullptr;
+}
+
 template <typename Vector> void registerIterator() {
     using Iterator = VectorIterator<Vector>;
     using T = typename Vector::value_type;
     if (py::detail::get_type_info(typeid(Iterator), false))
         return;
-    py::class_<Iterator>(py::handle(), "iterator", py::module_local())
+    py::class_<Iterator> iterator(py::handle(), "iterator", py::module_local());
+    iterator
         .def(
             "__iter__", [](Iterator &it) -> Iterator & { return it; }, py::pos_only())
         .def(
             "__next__",
             [](Iterator &it) -> const T & {
-                if (it.done || it.index >= it.vector->size()) {
-                    // Once finished it stays finished, even if the vector grows.
-                    it.done = true;
+                const T *item = nextItem(it);
+                if (item == nullptr)
                     throw py::stop_iteration();
-                }
-                return (*it.vector)[it.index++];
+                return *item;
             },
             py::pos_only(), py::return_value_policy::copy);
+    auto *type = reinterpret_cast<PyTypeObject *>(iterator.ptr());
+    type->tp_iternext = &iterNext<Vector>;
+    PyType_Modified(type);
 }
 
 // Methods of bind_vector that assume the vector neither changes under them

@@ -287,6 +287,18 @@ def iterate_after_exhaustion(seq, x):
     return first + list(iterator)
 
 
+def step_by_method_after_exhaustion(seq, x):
+    """As above, through __next__ called as a method rather than by next()."""
+    iterator, seen = iter(seq), []
+    for _ in range(2):
+        try:
+            while True:
+                seen.append(iterator.__next__())
+        except StopIteration:
+            seq.append(x(9))
+    return seen
+
+
 def extend_from_generator(seq, x, clear, last, append=False):
     """Extends seq from a generator that may clear or append to seq on the way."""
 
@@ -319,6 +331,7 @@ SAME_AS_LIST = [
     pytest.param(lambda seq, same, x: iterate_appending(seq, x), id="append-while-iterating"),
     pytest.param(lambda seq, same, x: iterate_clearing(seq, x), id="clear-while-iterating"),
     pytest.param(lambda seq, same, x: iterate_after_exhaustion(seq, x), id="append-after-iteration-ended"),
+    pytest.param(lambda seq, same, x: step_by_method_after_exhaustion(seq, x), id="next-method-after-iteration-ended"),
     pytest.param(lambda seq, same, x: [value in seq for value in [x(1), seq[0], x(5)]], id="contains"),
     pytest.param(lambda seq, same, x: (seq.remove(seq[-1]), seq.count(seq[0])), id="remove-and-count-own-items"),
     pytest.param(lambda seq, same, x: seq.insert(1, seq[-1]), id="insert-own-item"),
