@@ -104,11 +104,10 @@ PyObject *loadedModules() {
 }
 
 // A module already loaded comes from the interpreter's table of modules, read
-// directly: PyImport_GetModule would also ask the module's spec whether it is
-// still being imported, which costs more than the rest of a cast and cannot
-// be the case for a module whose C interface was imported before. Anything
-// else (not loaded, blocked by a None entry, or no table to read) goes
-// through the full import, which loads it or raises the error an import
+// directly: PyImport_GetModule would also ask the module's spec whether an
+// import of it is still under way, which costs as much as the rest of a cast.
+// Anything else (not loaded, blocked by a None entry, or no table to read)
+// goes through the full import, which loads it or raises the error an import
 // statement would.
 object importedModule(PyObject *name) {
     object module;
