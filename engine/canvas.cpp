@@ -20,20 +20,11 @@ inline uint32_t div255(uint32_t x) {
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
-int roundToInt(double v) {
-    // Far-off coordinates only need to stay far off: clamp before converting.
-    if (!(v > -1e9))
-        return -1000000000;
-    if (v > 1e9)
-        return 1000000000;
-    return static_cast<int>(std::lround(v));
-}
-
 } // namespace
 
 Stroke strokeOf(double width) {
     if (width >= 1.0)
-        return {std::min(roundToInt(width), 1 << 16), 1.0};
+        return {std::min(toPixel(width), 1 << 16), 1.0};
     return {1, width > 0.0 ? width : 0.0};
 }
 
@@ -103,7 +94,7 @@ void Canvas::strokeRow(double at, int x0, int x1, double width, Rgba color) {
     if (!(width > 0.0))
         return;
     const auto [pixels, coverage] = strokeOf(width);
-    const int y0 = roundToInt(at - pixels / 2.0);
+    const int y0 = toPixel(at - pixels / 2.0);
     fillRect(x0, y0, x1, y0 + pixels, withCoverage(color, coverage));
 }
 
@@ -111,7 +102,7 @@ void Canvas::strokeColumn(double at, int y0, int y1, double width, Rgba color) {
     if (!(width > 0.0))
         return;
     const auto [pixels, coverage] = strokeOf(width);
-    const int x0 = roundToInt(at - pixels / 2.0);
+    const int x0 = toPixel(at - pixels / 2.0);
     fillRect(x0, y0, x0 + pixels, y1, withCoverage(color, coverage));
 }
 
@@ -119,14 +110,14 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
     if (!std::isfinite(cx) || !std::isfinite(cy))
         return;
     if (!(size >= 1.5)) { // too small for a shape: one pixel
-        const int x = static_cast<int>(std::floor(cx)), y = static_cast<int>(std::floor(cy));
+        const int x = toPixel(std::floor(cx)), y = toPixel(std::floor(cy));
         fillRect(x, y, x + 1, y + 1, color);
         return;
     }
     size = std::min(size, 1e5);
     const double r = size / 2.0;
     const double thickness = std::max(1.0, size / 5.0);
-    const int top = roundToInt(cy - r), bottom = std::max(top + 1, roundToInt(cy + r));
+    const int top = toPixel(cy - r), bottom = std::max(top + 1, toPixel(cy + r));
     for (int y = std::max(top, clip_.y0); y < std::min(bottom, clip_.y1); ++y) {
         const double dy = y + 0.5 - cy; // from the centre to this row's middle
         double half = 0.0;
@@ -143,8 +134,8 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
         case Marker::Cross: {
             // two diagonals: one run each, or one run where they meet
             const double t = thickness / 2.0, left = cx - std::fabs(dy), right = cx + std::fabs(dy);
-            const int a0 = roundToInt(left - t), a1 = roundToInt(left + t);
-            const int b0 = roundToInt(right - t), b1 = roundToInt(right + t);
+            const int a0 = toPixel(left - t), a1 = toPixel(left + t);
+            const int b0 = toPixel(right - t), b1 = toPixel(right + t);
             if (a1 >= b0) {
                 fillRow(y, a0, std::max(b1, a0 + 1), color);
             } else {
@@ -154,8 +145,8 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
             continue;
         }
         }
-        const int x0 = roundToInt(cx - half);
-        fillRow(y, x0, std::max(x0 + 1, roundToInt(cx + half)), color);
+        const int x0 = toPixel(cx - half);
+        fillRow(y, x0, std::max(x0 + 1, toPixel(cx + half)), color);
     }
 }
 

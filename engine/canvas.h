@@ -4,10 +4,24 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace mirovanta {
+
+// A pixel coordinate as an int, rounded half away from zero. Converting a
+// double outside int's range, or NaN, is undefined, and such coordinates
+// come from panes without width or values far outside the y range: they only
+// need to stay far off, so they are clamped first and NaN goes to the far left
+// or top.
+inline int toPixel(double v) {
+    if (!(v > -1e9))
+        return -1000000000;
+    if (v > 1e9)
+        return 1000000000;
+    return static_cast<int>(std::lround(v));
+}
 
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;

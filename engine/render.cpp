@@ -203,17 +203,26 @@ std::vector<Rect> stackPanes(const Rect &plot, const std::vector<Pane> &panes) {
         weights.push_back(w);
         total += w;
     }
-    if (!(total > 0.0) || !std::isfinite(total)) {
+    const int height = std::max(plot.height(), 0);
+    if (!(total > 0.0)) {
         std::fill(weights.begin(), weights.end(), 1.0);
         total = static_cast<double>(weights.size());
+    } else if (!std::isfinite(total * height)) {
+        // Only the ratios count: weights so large that their sum or its
+        // product with the height overflows are taken relative to the largest.
+        const double largest = *std::max_element(weights.begin(), weights.end());
+        total = 0.0;
+        for (double &w : weights) {
+            w /= largest;
+            total += w;
+        }
     }
     std::vector<Rect> rects;
     double above = 0.0;
-    const int height = std::max(plot.height(), 0);
     for (double w : weights) {
-        const int y0 = plot.y0 + static_cast<int>(std::lround(height * above / total));
+        const int y0 = plot.y0 + toPixel(height * above / total);
         above += w;
-        const int y1 = plot.y0 + static_cast<int>(std::lround(height * above / total));
+        const int y1 = plot.y0 + toPixel(height * above / total);
         rects.push_back(Rect{plot.x0, y0, plot.x1, y1});
     }
     return rects;
@@ -316,7 +325,7 @@ void drawPane(Canvas &canvas,
         const double length = static_cast<double>(style.tick_size) * subplot.plot.height();
         if (!std::isfinite(length))
             return 1;
-        return static_cast<int>(std::clamp(std::round(length), 1.0, 65536.0));
+        return std::clamp(toPixel(length), 1, 65536);
     };
     if (ys.show_ticks) {
         const int length = tickLength(ys);
@@ -354,7 +363,10 @@ void include(std::optional<Range> &range, double lo, double hi) {
 
 long long PaneFrame::firstInColumn(long long column) const {
     const double offset = std::ceil(static_cast<double>(column) / slot - 0.5);
-    return x.first + static_cast<long long>(std::clamp(offset, -4e18, 4e18));
+    // NaN (a slot of no width) counts as far off too
+    if (!(offset > -4e18))
+        return x.first - 4000000000000000000LL;
+    return x.first + static_cast<long long>(std::min(offset, 4e18));
 }
 
 int supersampling(const PlotterArgs &args) {

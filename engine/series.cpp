@@ -28,10 +28,6 @@ double clampTo(double v, const Rect &rect, bool vertical) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-int px(double v) {
-    return static_cast<int>(std::lround(v));
-}
-
 // A share of a slot; values that make no width give none, wider than the
 // slot gives the slot.
 double ratioOf(double ratio) {
@@ -58,7 +54,7 @@ IndexRange visible(const PaneFrame &frame, size_t count) {
 // series indices [begin, end) whose slots are centred in it.
 template <typename Fn> void forEachColumn(const PaneFrame &frame, IndexRange range, Fn fn) {
     const int width = frame.rect.width();
-    if (range.last < range.first)
+    if (width <= 0 || range.last < range.first)
         return;
     auto bound = [&](long long column) {
         return std::clamp(frame.firstInColumn(column), range.first, range.last + 1);
@@ -105,8 +101,8 @@ public:
             if (lo_[i] > hi_[i])
                 continue;
             const int x = rect.x0 + static_cast<int>(i);
-            const int y0 = px(lo_[i] - half);
-            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, px(hi_[i] + half)), c);
+            const int y0 = toPixel(lo_[i] - half);
+            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, toPixel(hi_[i] + half)), c);
         }
     }
 
@@ -247,7 +243,7 @@ void drawCandle(Canvas &canvas,
                 float low,
                 float close,
                 Rgba color) {
-    auto row = [&](float v) { return px(clampTo(frame.yAt(v), frame.rect, true)); };
+    auto row = [&](float v) { return toPixel(clampTo(frame.yAt(v), frame.rect, true)); };
     const int body_top = row(std::max(open, close));
     const int body_bottom = std::max(body_top + 1, row(std::min(open, close)));
     canvas.fillRect(x.body0, body_top, x.body1, body_bottom, color);
@@ -299,12 +295,12 @@ void drawCandles(const CandlestickSeries &s,
             continue;
         const double xc = frame.xAt(i);
         CandleColumns x;
-        x.body0 = px(xc - body / 2.0);
-        x.body1 = std::max(x.body0 + 1, px(xc + body / 2.0));
-        x.wick0 = px(xc - frame.scale / 2.0);
+        x.body0 = toPixel(xc - body / 2.0);
+        x.body1 = std::max(x.body0 + 1, toPixel(xc + body / 2.0));
+        x.wick0 = toPixel(xc - frame.scale / 2.0);
         x.wick1 = x.wick0 + frame.scale;
-        x.cap0 = px(xc - cap / 2.0);
-        x.cap1 = std::max(x.cap0 + 1, px(xc + cap / 2.0));
+        x.cap0 = toPixel(xc - cap / 2.0);
+        x.cap1 = std::max(x.cap0 + 1, toPixel(xc + cap / 2.0));
         const float o = s.open.data[k], c = s.close.data[k];
         drawCandle(canvas, frame, mode, x, o, s.high.data[k], s.low.data[k], c, c >= o ? up : down);
     }
@@ -353,8 +349,8 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
     auto bar = [&](int x0, int x1, float lo, float hi) {
         const double top = std::min(base, clampTo(frame.yAt(hi), frame.rect, true));
         const double bottom = std::max(base, clampTo(frame.yAt(lo), frame.rect, true));
-        const int y0 = px(top);
-        canvas.fillRect(x0, y0, x1, std::max(y0 + 1, px(bottom)), color);
+        const int y0 = toPixel(top);
+        canvas.fillRect(x0, y0, x1, std::max(y0 + 1, toPixel(bottom)), color);
     };
     if (frame.perColumn()) {
         for (size_t c = 0; c < p.columns.size(); ++c) {
@@ -372,8 +368,8 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
         if (!finite(v))
             continue;
         const double xc = frame.xAt(i);
-        const int x0 = px(xc - width / 2.0);
-        bar(x0, std::max(x0 + 1, px(xc + width / 2.0)), v, v);
+        const int x0 = toPixel(xc - width / 2.0);
+        bar(x0, std::max(x0 + 1, toPixel(xc + width / 2.0)), v, v);
     }
 }
 
