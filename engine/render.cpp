@@ -299,13 +299,15 @@ void drawPane(Canvas &canvas,
     canvas.setClip(rect);
     const Rgba y_grid = colorOr(ys.gridline_color, palette.grid);
     const Rgba x_grid = colorOr(xs.gridline_color, palette.grid);
+    std::vector<double> y_at, x_at; // where the ticks stand on the canvas
+    for (double v : y_ticks)
+        y_at.push_back(frame.yAt(v));
+    for (double p : x_ticks)
+        x_at.push_back(frame.xAt(static_cast<long long>(p)));
     if (ys.show_gridline)
-        for (double v : y_ticks)
-            canvas.strokeRow(frame.yAt(v), rect.x0, rect.x1, scaled(ys.gridline_width), y_grid);
+        canvas.strokeRows(y_at, rect.x0, rect.x1, scaled(ys.gridline_width), y_grid);
     if (xs.show_gridline)
-        for (double p : x_ticks)
-            canvas.strokeColumn(frame.xAt(static_cast<long long>(p)), rect.y0, rect.y1,
-                                scaled(xs.gridline_width), x_grid);
+        canvas.strokeColumns(x_at, rect.y0, rect.y1, scaled(xs.gridline_width), x_grid);
     for (const PreparedSeries &series : pane.series)
         drawSeries(series, frame, canvas);
 
@@ -330,14 +332,11 @@ void drawPane(Canvas &canvas,
     if (ys.show_ticks) {
         const int length = tickLength(ys);
         const int x0 = right ? rect.x1 : rect.x0 - length;
-        for (double v : y_ticks)
-            canvas.strokeRow(frame.yAt(v), x0, x0 + length, scaled(ys.tick_linewidth), y_color);
+        canvas.strokeRows(y_at, x0, x0 + length, scaled(ys.tick_linewidth), y_color);
     }
     if (xs.show_ticks && lowest) {
         const int length = tickLength(xs);
-        for (double p : x_ticks)
-            canvas.strokeColumn(frame.xAt(static_cast<long long>(p)), rect.y1, rect.y1 + length,
-                                scaled(xs.tick_linewidth), x_color);
+        canvas.strokeColumns(x_at, rect.y1, rect.y1 + length, scaled(xs.tick_linewidth), x_color);
     }
     canvas.resetClip();
 }

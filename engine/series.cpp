@@ -392,9 +392,15 @@ bool scatterShown(const ScatterSeries &s,
 }
 
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
-    for (size_t i = 0; i < p.count; ++i)
-        if (scatterShown(s, p, frame, i))
-            include(p.y_extent, s.y.data[i], s.y.data[i]);
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    for (size_t i = 0; i < p.count; ++i) {
+        if (scatterShown(s, p, frame, i)) {
+            lo = std::min(lo, s.y.data[i]);
+            hi = std::max(hi, s.y.data[i]);
+        }
+    }
+    if (lo <= hi)
+        include(p.y_extent, lo, hi);
 }
 
 Marker markerOf(ScatterShape shape) {
@@ -421,10 +427,28 @@ void drawScatter(const ScatterSeries &s,
     const double size = st.fixed_size ? st.marker_size_fixed * frame.rect.height()
                                       : st.marker_size_free * frame.scale;
     const Marker shape = markerOf(st.shape);
-    for (size_t i = 0; i < p.count; ++i)
-        if (scatterShown(s, p, frame, i))
-            canvas.marker(shape, frame.xAt(scatterPosition(s, p, i)), frame.yAt(s.y.data[i]), size,
-                          color);
+    auto centre = [&](size_t i) {
+        return std::make_pair(frame.xAt(scatterPosition(s, p, i)), frame.yAt(s.y.data[i]));
+    };
+    if (color.a < 255) { // blending twice differs from blending once: every marker, in order
+        for (size_t i = 0; i < p.count; ++i)
+            if (scatterShown(s, p, frame, i)) {
+                const auto [x, y] = centre(i);
+                canvas.marker(shape, x, y, size, color);
+            }
+        return;
+    }
+    // Opaque markers paint the same pixels in any order. Every 4096th first,
+    // then every 1024th, 256th and so on spreads the early ones over the
+    // pane, so that most later ones land where the batch has painted and are
+    // skipped, even when the data come in x order.
+    MarkerBatch batch(canvas, shape, size, color);
+    for (size_t stride = 4096; stride > 0; stride /= 4)
+        for (size_t i = 0; i < p.count; i += stride)
+            if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) && scatterShown(s, p, frame, i)) {
+                const auto [x, y] = centre(i);
+                batch.draw(x, y);
+            }
 }
 
 // Positions of scatter x values that are labels or dates, -1 where the pane
@@ -503,8 +527,11 @@ PreparedSeries locateSeries(const Series &series, const XKeys &keys) {
                    [&](const ScatterSeries &s) {
                        std::visit(Overloaded{[&](const Span<int> &x) {
                                                  p.count = std::min(x.count, s.y.count);
-                                                 for (size_t i = 0; i < p.count; ++i)
-                                                     include(p.x_extent, x.data[i], x.data[i]);
+                                                 if (p.count == 0)
+                                                     return;
+                                                 const auto [lo, hi] = std::minmax_element(
+                                                     x.data, x.data + p.count);
+                                                 include(p.x_extent, *lo, *hi);
                                              },
                                              [&](const std::vector<std::string> *x) {
                                                  p.count = std::min(x->size(), s.y.count);
