@@ -51,7 +51,7 @@ def cell_narrower_than_a_pixel():
 
 
 def markers(y, size):
-    p = quintarel.Plotter(100, 60)
+    p = quintarel.Plotter(200, 100)
     p.scatter(np.arange(len(y), dtype=np.int32), np.array(y, dtype=np.float32), fixed_size=False,
               marker_size_free=size)
     p.set_y_limits(0.0, 1.0)
