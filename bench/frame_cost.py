@@ -22,12 +22,10 @@ WIDTH, HEIGHT = 800, 600
 
 
 def random_walk(n, seed=0):
-    rng = np.random.default_rng(seed)
-    close = 2000 + np.cumsum(rng.normal(0, 2, n))
-    open_ = np.concatenate([[2000], close[:-1]])
-    high = np.maximum(open_, close) + np.abs(rng.normal(0, 0.5, n))
-    low = np.minimum(open_, close) - np.abs(rng.normal(0, 0.5, n))
-    return [a.astype(np.float32) for a in (open_, high, low, close)]
+    """Candles of a random walk, each opening at the last close."""
+    close = (2000 + np.cumsum(np.random.default_rng(seed).normal(0, 2, n))).astype(np.float32)
+    open_ = np.roll(close, 1)
+    return [open_, np.maximum(open_, close) + 1, np.minimum(open_, close) - 1, close]
 
 
 def grab(plotter):
