@@ -23,8 +23,8 @@ SIZES = {  # keyword arguments of scatter
 ALPHAS = {"opaque": 1.0, "translucent": 0.4}
 
 
-def digest(plotter):
-    frame, width, height = plotter._grab_frame_buffer()
+def digest(plotter, *cell):
+    frame, width, height = plotter._grab_frame_buffer(*cell)
     return hashlib.sha256(frame.tobytes()).hexdigest()[:32] + f"/{width}x{height}"
 
 
@@ -53,6 +53,14 @@ def layered_frame(kind):
     p = quintarel.Plotter(200, 150, anti_aliasing_samples=2 if kind == "supersampled" else 1)
     x, y = cloud(20000, seed=2, spread=300)
     order = np.argsort(x, kind="stable")
+    if kind == "cell-grab":  # the frame of one subplot, the markers of both
+        p = quintarel.Plotter(400, 150, width_margin_size=20)
+        p.add_subplot(0, 0, 1, 1)
+        p.add_subplot(0, 1, 1, 1)
+        p.scatter(x, y, shape="triangle_down")
+        p.set_active_subplot(0, 1)
+        p.scatter(x, y, shape="circle", fixed_size=False, marker_size_free=12.0)
+        return digest(p, 0, 1)
     if kind == "sorted-dense":  # positions in order, as a time series has them
         p.scatter(x[order], y[order])
     elif kind == "duplicates":
@@ -80,6 +88,8 @@ def grid_frame(settings, x_settings=None, **plotter):
     p.set_x_axis_settings(**(settings if x_settings is None else x_settings))
     return digest(p)
 
+
+LAYERED = ["sorted-dense", "duplicates", "labels", "series-over-series", "supersampled", "cell-grab"]
 
 GRAY = [0.2, 0.3, 0.4, 0.35]
 GRIDS = {
@@ -165,6 +175,7 @@ EXPECTED = {
     "layered-labels": "926b820083aa7a16031b1ca61bbb1158/200x150",
     "layered-series-over-series": "df8e7b7d9d8fd4db7d9f277cd946eaba/200x150",
     "layered-supersampled": "7bf7f9f0e0375a39434b25f83cb744d6/200x150",
+    "layered-cell-grab": "74d4fcc0767f01b87e0392ca504599c5/200x150",
     "grid-default": "c5ae0672a45291303efed06ed328fe58/300x200",
     "grid-dark-axis-right": "640f1431caeb1e813be12a3d41c84d32/300x200",
     "grid-supersampled": "89e28199b7c1f9ee60fd8bd4f750e6fe/300x200",
@@ -187,7 +198,7 @@ def test_scatter_frames_are_unchanged(shape, size, alpha):
     assert scatter_frame(shape, size, ALPHAS[alpha]) == EXPECTED[f"scatter-{shape}-{size}-{alpha}"]
 
 
-@pytest.mark.parametrize("kind", ["sorted-dense", "duplicates", "labels", "series-over-series", "supersampled"])
+@pytest.mark.parametrize("kind", LAYERED)
 def test_layered_scatter_frames_are_unchanged(kind):
     assert layered_frame(kind) == EXPECTED[f"layered-{kind}"]
 
@@ -203,7 +214,7 @@ def all_digests():
     out = {}
     for shape, size, alpha in itertools.product(SHAPES, SIZES, ALPHAS):
         out[f"scatter-{shape}-{size}-{alpha}"] = scatter_frame(shape, size, ALPHAS[alpha])
-    for kind in ["sorted-dense", "duplicates", "labels", "series-over-series", "supersampled"]:
+    for kind in LAYERED:
         out[f"layered-{kind}"] = layered_frame(kind)
     for name, (settings, x_settings, plotter) in GRIDS.items():
         out[f"grid-{name}"] = grid_frame(settings, x_settings, **plotter)
