@@ -20,44 +20,6 @@ inline uint32_t div255(uint32_t x) {
     return (x + 128 + ((x + 128) >> 8)) >> 8;
 }
 
-// Blends one translucent colour over pixels. The pixels under a stroke are
-// mostly alike (the background, a grid line), so the last pixel blended and
-// its result are kept: a pixel equal to it takes the same result.
-class Blender {
-public:
-    explicit Blender(Rgba c)
-        : a_(c.a), keep_(255u - c.a), r_(c.r * a_), g_(c.g * a_), b_(c.b * a_) {
-        last_out_ = blend(last_in_);
-    }
-
-    void run(uint8_t *p, int count) {
-        for (int i = 0; i < count; ++i, p += 4) {
-            uint32_t in;
-            std::memcpy(&in, p, 4);
-            if (in != last_in_) {
-                last_in_ = in;
-                last_out_ = blend(in);
-            }
-            std::memcpy(p, &last_out_, 4);
-        }
-    }
-
-private:
-    uint32_t blend(uint32_t pixel) const {
-        uint8_t p[4];
-        std::memcpy(p, &pixel, 4);
-        p[0] = static_cast<uint8_t>(div255(r_ + p[0] * keep_));
-        p[1] = static_cast<uint8_t>(div255(g_ + p[1] * keep_));
-        p[2] = static_cast<uint8_t>(div255(b_ + p[2] * keep_));
-        p[3] = static_cast<uint8_t>(a_ + div255(p[3] * keep_));
-        std::memcpy(&pixel, p, 4);
-        return pixel;
-    }
-
-    uint32_t a_, keep_, r_, g_, b_;
-    uint32_t last_in_ = 0, last_out_ = 0;
-};
-
 // Whether the factor x factor pixels from p (rows `stride` bytes apart) are
 // all alike.
 bool uniformBlock(const uint8_t *p, size_t stride, int factor) {
@@ -74,20 +36,11 @@ bool uniformBlock(const uint8_t *p, size_t stride, int factor) {
     return differ == 0;
 }
 
-int roundToInt(double v) {
-    // Far-off coordinates only need to stay far off: clamp before converting.
-    if (!(v > -1e9))
-        return -1000000000;
-    if (v > 1e9)
-        return 1000000000;
-    return static_cast<int>(std::lround(v));
-}
-
 } // namespace
 
 Stroke strokeOf(double width) {
     if (width >= 1.0)
-        return {std::min(roundToInt(width), 1 << 16), 1.0};
+        return {std::min(toPixel(width), 1 << 16), 1.0};
     return {1, width > 0.0 ? width : 0.0};
 }
 
@@ -126,6 +79,72 @@ Canvas::Canvas(Rect area, Rgba fill) : area_(area), clip_(area) {
     }
 }
 
+// Blending one colour over pixels.
+struct Blend {
+    explicit Blend(Rgba c) : a(c.a), keep(255u - c.a), r(c.r * a), g(c.g * a), b(c.b * a) {}
+    void over(uint8_t *p) const {
+        p[0] = static_cast<uint8_t>(div255(r + p[0] * keep));
+        p[1] = static_cast<uint8_t>(div255(g + p[1] * keep));
+        p[2] = static_cast<uint8_t>(div255(b + p[2] * keep));
+        p[3] = static_cast<uint8_t>(a + div255(p[3] * keep));
+    }
+    uint32_t a, keep, r, g, b;
+};
+
+// A pixel blended `times` times over with one colour. Rounding makes that no
+// single blend, so the results are kept for the last pixel value met: a run
+// of equal pixels, as a pane's background is, costs one look-up a pixel.
+class RepeatedBlend {
+public:
+    explicit RepeatedBlend(Rgba color) : blend_(color) {}
+    void over(uint8_t *p, int times) {
+        uint32_t value;
+        std::memcpy(&value, p, 4);
+        if (results_.empty() || value != results_.front())
+            results_.assign(1, value);
+        while (results_.size() <= static_cast<size_t>(times)) {
+            uint32_t next = results_.back();
+            blend_.over(reinterpret_cast<uint8_t *>(&next));
+            results_.push_back(next);
+        }
+        std::memcpy(p, &results_[static_cast<size_t>(times)], 4);
+    }
+
+private:
+    Blend blend_;
+    std::vector<uint32_t> results_; // the pixel blended 0, 1, 2, ... times
+};
+
+// Blends one translucent colour over a run of pixels. The pixels under a
+// stroke are mostly alike (the background, a grid line), so the last pixel
+// blended and its result are kept: a pixel equal to it takes the same result.
+class Blender {
+public:
+    explicit Blender(Rgba c) : blend_(c) { blend_.over(reinterpret_cast<uint8_t *>(&last_out_)); }
+
+    void run(uint8_t *p, int count) {
+        for (int i = 0; i < count; ++i, p += 4) {
+            uint32_t in;
+            std::memcpy(&in, p, 4);
+            if (in != last_in_) {
+                last_in_ = in;
+                last_out_ = in;
+                blend_.over(reinterpret_cast<uint8_t *>(&last_out_));
+            }
+            std::memcpy(p, &last_out_, 4);
+        }
+    }
+
+private:
+    Blend blend_;
+    uint32_t last_in_ = 0, last_out_ = 0;
+};
+
+uint8_t *Canvas::pixelAt(int x, int y) {
+    const size_t stride = static_cast<size_t>(area_.width()) * 4;
+    return pixels_.data() + static_cast<size_t>(y - area_.y0) * stride +
+           static_cast<size_t>(x - area_.x0) * 4;
+}
 
 void Canvas::fillRect(int x0, int y0, int x1, int y1, Rgba color) {
     if (color.a == 0)
@@ -150,35 +169,86 @@ void Canvas::fillRect(int x0, int y0, int x1, int y1, Rgba color) {
         blender.run(row, r.width());
 }
 
-void Canvas::strokeRow(double at, int x0, int x1, double width, Rgba color) {
+std::vector<int>
+Canvas::depths(const std::vector<double> &at, int pixels, int from, int to) const {
+    std::vector<int> steps(static_cast<size_t>(to - from) + 1, 0);
+    for (double a : at) {
+        const int start = toPixel(a - pixels / 2.0);
+        const int lo = std::max(start, from), hi = std::min(start + pixels, to);
+        if (lo < hi) {
+            ++steps[static_cast<size_t>(lo - from)];
+            --steps[static_cast<size_t>(hi - from)];
+        }
+    }
+    for (size_t i = 1; i < steps.size(); ++i)
+        steps[i] += steps[i - 1];
+    return steps;
+}
+
+void Canvas::strokeRows(const std::vector<double> &at, int x0, int x1, double width, Rgba color) {
     if (!(width > 0.0))
         return;
     const auto [pixels, coverage] = strokeOf(width);
-    const int y0 = roundToInt(at - pixels / 2.0);
-    fillRect(x0, y0, x1, y0 + pixels, withCoverage(color, coverage));
+    const Rgba c = withCoverage(color, coverage);
+    const Rect run = Rect{x0, clip_.y0, x1, clip_.y1}.intersect(clip_);
+    if (c.a == 0 || run.empty())
+        return;
+    const std::vector<int> depth = depths(at, pixels, run.y0, run.y1);
+    RepeatedBlend blend(c);
+    for (int y = run.y0; y < run.y1; ++y) {
+        const int times = depth[static_cast<size_t>(y - run.y0)];
+        if (times == 0)
+            continue;
+        if (c.a == 255) {
+            fillRow(y, run.x0, run.x1, c);
+            continue;
+        }
+        uint8_t *p = pixelAt(run.x0, y);
+        for (int x = run.x0; x < run.x1; ++x, p += 4)
+            blend.over(p, times);
+    }
 }
 
-void Canvas::strokeColumn(double at, int y0, int y1, double width, Rgba color) {
+void Canvas::strokeColumns(const std::vector<double> &at, int y0, int y1, double width, Rgba color) {
     if (!(width > 0.0))
         return;
     const auto [pixels, coverage] = strokeOf(width);
-    const int x0 = roundToInt(at - pixels / 2.0);
-    fillRect(x0, y0, x0 + pixels, y1, withCoverage(color, coverage));
+    const Rgba c = withCoverage(color, coverage);
+    const Rect run = Rect{clip_.x0, y0, clip_.x1, y1}.intersect(clip_);
+    if (c.a == 0 || run.empty())
+        return;
+    const std::vector<int> depth = depths(at, pixels, run.x0, run.x1);
+    RepeatedBlend blend(c);
+    for (int y = run.y0; y < run.y1; ++y) {
+        uint8_t *p = pixelAt(run.x0, y);
+        for (int x = run.x0; x < run.x1; ++x, p += 4) {
+            const int times = depth[static_cast<size_t>(x - run.x0)];
+            if (times == 0)
+                continue;
+            if (c.a == 255)
+                std::memcpy(p, &c, 4);
+            else
+                blend.over(p, times);
+        }
+    }
 }
 
-void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color) {
+namespace {
+
+// Calls fn(y, x0, x1) for each run of pixels [x0, x1) on row y that a marker
+// covers, over the rows of `clip` (and for a one-pixel marker its pixel).
+template <typename Fn>
+void markerRuns(Marker shape, const MarkerGeometry &m, double cx, double cy, const Rect &clip, Fn fn) {
     if (!std::isfinite(cx) || !std::isfinite(cy))
         return;
-    if (!(size >= 1.5)) { // too small for a shape: one pixel
-        const int x = static_cast<int>(std::floor(cx)), y = static_cast<int>(std::floor(cy));
-        fillRect(x, y, x + 1, y + 1, color);
+    if (m.pixel) {
+        const int x = toPixel(std::floor(cx));
+        fn(toPixel(std::floor(cy)), x, x + 1);
         return;
     }
-    size = std::min(size, 1e5);
-    const double r = size / 2.0;
-    const double thickness = std::max(1.0, size / 5.0);
-    const int top = roundToInt(cy - r), bottom = std::max(top + 1, roundToInt(cy + r));
-    for (int y = std::max(top, clip_.y0); y < std::min(bottom, clip_.y1); ++y) {
+    const double r = m.r;
+    const int top = m.top(cy), bottom = m.bottom(cy);
+    for (int y = std::max(top, clip.y0); y < std::min(bottom, clip.y1); ++y) {
         const double dy = y + 0.5 - cy; // from the centre to this row's middle
         double half = 0.0;
         switch (shape) {
@@ -193,21 +263,129 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
             break;
         case Marker::Cross: {
             // two diagonals: one run each, or one run where they meet
-            const double t = thickness / 2.0, left = cx - std::fabs(dy), right = cx + std::fabs(dy);
-            const int a0 = roundToInt(left - t), a1 = roundToInt(left + t);
-            const int b0 = roundToInt(right - t), b1 = roundToInt(right + t);
+            const double t = m.thickness / 2.0, left = cx - std::fabs(dy), right = cx + std::fabs(dy);
+            const int a0 = toPixel(left - t), a1 = toPixel(left + t);
+            const int b0 = toPixel(right - t), b1 = toPixel(right + t);
             if (a1 >= b0) {
-                fillRow(y, a0, std::max(b1, a0 + 1), color);
+                fn(y, a0, std::max(b1, a0 + 1));
             } else {
-                fillRow(y, a0, std::max(a1, a0 + 1), color);
-                fillRow(y, b0, std::max(b1, b0 + 1), color);
+                fn(y, a0, std::max(a1, a0 + 1));
+                fn(y, b0, std::max(b1, b0 + 1));
             }
             continue;
         }
         }
-        const int x0 = roundToInt(cx - half);
-        fillRow(y, x0, std::max(x0 + 1, roundToInt(cx + half)), color);
+        const int x0 = toPixel(cx - half);
+        fn(y, x0, std::max(x0 + 1, toPixel(cx + half)));
     }
+}
+
+// The bits of a row's pixels [from, to], counted from the clip's left edge.
+struct BitSpan {
+    BitSpan(int from, int to)
+        : first(from >> 6), last(to >> 6), head(~uint64_t{0} << (from & 63)),
+          tail(~uint64_t{0} >> (63 - (to & 63))) {}
+    bool allSet(const uint64_t *row) const {
+        if (first == last)
+            return (row[first] & head & tail) == (head & tail);
+        if ((row[first] & head) != head || (row[last] & tail) != tail)
+            return false;
+        for (int i = first + 1; i < last; ++i)
+            if (row[i] != ~uint64_t{0})
+                return false;
+        return true;
+    }
+    void set(uint64_t *row) const {
+        if (first == last) {
+            row[first] |= head & tail;
+            return;
+        }
+        row[first] |= head;
+        row[last] |= tail;
+        for (int i = first + 1; i < last; ++i)
+            row[i] = ~uint64_t{0};
+    }
+    int first, last;
+    uint64_t head, tail;
+};
+
+} // namespace
+
+void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color) {
+    markerRuns(shape, MarkerGeometry(size), cx, cy, clip_,
+               [&](int y, int x0, int x1) { fillRow(y, x0, x1, color); });
+}
+
+MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
+    : canvas_(canvas), clip_(canvas.clip()), shape_(shape), geometry_(size),
+      // no run of a marker reaches further from its centre than this; the
+      // rounding of its ends is covered by a pixel more on either side
+      reach_(shape == Marker::Cross ? geometry_.r + geometry_.thickness / 2.0 : geometry_.r),
+      color_(color),
+      words_(static_cast<size_t>(clip_.width()) / 64 + 1),
+      painted_(words_ * static_cast<size_t>(clip_.height()), 0),
+      cellsPerRow_((static_cast<size_t>(clip_.width()) >> kCellShift) + 1),
+      settled_(cellsPerRow_ * ((static_cast<size_t>(clip_.height()) >> kCellShift) + 1), 0) {}
+
+void MarkerBatch::draw(double cx, double cy) {
+    const MarkerGeometry &m = geometry_;
+    // false for NaN too
+    const bool inside = cx >= clip_.x0 && cx < clip_.x1 && cy >= clip_.y0 && cy < clip_.y1;
+    if (m.pixel) { // its pixel, floor(cx) and floor(cy), lies within the clip or not at all
+        if (!inside)
+            return;
+        const int x = static_cast<int>(cx), y = static_cast<int>(cy);
+        const BitSpan bit(x - clip_.x0, x - clip_.x0);
+        if (!bit.allSet(row(y))) {
+            canvas_.fillRect(x, y, x + 1, y + 1, color_);
+            bit.set(row(y));
+        }
+        return;
+    }
+    if (inside) {
+        // Markers in a cloud share their cells: once the box of every marker
+        // centred in a cell is painted, its markers cost one look-up.
+        const int x = (static_cast<int>(cx) - clip_.x0) >> kCellShift;
+        const int y = (static_cast<int>(cy) - clip_.y0) >> kCellShift;
+        uint8_t &settled = settled_[static_cast<size_t>(y) * cellsPerRow_ + static_cast<size_t>(x)];
+        if (settled != 0)
+            return;
+        const int x0 = clip_.x0 + (x << kCellShift), y0 = clip_.y0 + (y << kCellShift);
+        const int x1 = x0 + (1 << kCellShift), y1 = y0 + (1 << kCellShift);
+        if (allPainted(boxAround(x0, y0, x1, y1))) {
+            settled = 1;
+            return;
+        }
+    }
+    if (!std::isfinite(cx) || !std::isfinite(cy) || allPainted(boxAround(cx, cy, cx, cy)))
+        return;
+    markerRuns(shape_, m, cx, cy, clip_, [&](int y, int x0, int x1) {
+        x0 = std::max(x0, clip_.x0);
+        x1 = std::min(x1, clip_.x1);
+        if (y < clip_.y0 || y >= clip_.y1 || x0 >= x1)
+            return;
+        const BitSpan bits(x0 - clip_.x0, x1 - 1 - clip_.x0);
+        if (bits.allSet(row(y)))
+            return;
+        canvas_.fillRect(x0, y, x1, y + 1, color_);
+        bits.set(row(y));
+    });
+}
+
+Rect MarkerBatch::boxAround(double x0, double y0, double x1, double y1) const {
+    return Rect{toPixel(x0 - reach_) - 1, geometry_.top(y0), toPixel(x1 + reach_) + 2,
+                geometry_.bottom(y1)};
+}
+
+bool MarkerBatch::allPainted(Rect box) {
+    box = box.intersect(clip_);
+    if (box.empty())
+        return true;
+    const BitSpan bits(box.x0 - clip_.x0, box.x1 - 1 - clip_.x0);
+    for (int y = box.y0; y < box.y1; ++y)
+        if (!bits.allSet(row(y)))
+            return false;
+    return true;
 }
 
 std::vector<uint8_t> Canvas::takePixels(int factor) {

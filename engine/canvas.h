@@ -4,10 +4,31 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 namespace mirovanta {
+
+// A pixel coordinate as an int, rounded half away from zero. Converting a
+// double outside int's range, or NaN, is undefined, and such coordinates
+// come from panes without width or values far outside the y range: they only
+// need to stay far off, so they are clamped first and NaN goes to the far left
+// or top.
+inline int toPixel(double v) {
+    if (!(v > -1e9))
+        return -1000000000;
+    if (v > 1e9)
+        return 1000000000;
+    // std::lround without its library call: the difference is exact here
+    int i = static_cast<int>(v);
+    const double rest = v - i;
+    if (rest >= 0.5)
+        ++i;
+    else if (rest <= -0.5)
+        --i;
+    return i;
+}
 
 struct Rgba {
     uint8_t r = 0, g = 0, b = 0, a = 0;
@@ -51,15 +72,20 @@ public:
     Canvas(Rect area, Rgba fill);
 
     Rect area() const { return area_; }
+    Rect clip() const { return clip_; }
     // Drawing is limited to the clip, always within the area.
     void setClip(Rect clip) { clip_ = clip.intersect(area_); }
     void resetClip() { clip_ = area_; }
 
     void fillRect(int x0, int y0, int x1, int y1, Rgba color);
-    // A horizontal or vertical stroke of `width` pixels (fractional widths
-    // below one pixel become coverage), centred on the line at `at`.
-    void strokeRow(double at, int x0, int x1, double width, Rgba color);
-    void strokeColumn(double at, int y0, int y1, double width, Rgba color);
+    // Horizontal or vertical strokes of `width` pixels (fractional widths
+    // below one pixel become coverage), one centred on each of `at`, all of
+    // one colour over the same run. Each pixel is blended once for every
+    // stroke that covers it, as drawing one stroke after another would, but
+    // the cost is that of the pixels covered, however many strokes and however
+    // wide they are.
+    void strokeRows(const std::vector<double> &at, int x0, int x1, double width, Rgba color);
+    void strokeColumns(const std::vector<double> &at, int y0, int y1, double width, Rgba color);
     void marker(Marker shape, double cx, double cy, double size, Rgba color);
 
     // The pixels, 4 bytes each, rows top to bottom; averaged down by `factor`
@@ -68,9 +94,61 @@ public:
 
 private:
     void fillRow(int y, int x0, int x1, Rgba color) { fillRect(x0, y, x1, y + 1, color); }
+    // For each row or column from `from` to `to`, how many strokes of
+    // `pixels` centred on `at` cover it.
+    std::vector<int> depths(const std::vector<double> &at, int pixels, int from, int to) const;
+    uint8_t *pixelAt(int x, int y);
 
     Rect area_, clip_;
     std::vector<uint8_t> pixels_;
+};
+
+// How a marker of a given size is drawn: sizes below 1.5 pixels are one
+// pixel, others are capped so that far-off edges stay within int.
+struct MarkerGeometry {
+    explicit MarkerGeometry(double size)
+        : pixel(!(size >= 1.5)), r(std::min(size, 1e5) / 2.0),
+          thickness(std::max(1.0, std::min(size, 1e5) / 5.0)) {}
+    bool pixel;
+    double r, thickness;
+    // The rows [top, bottom) of a marker centred at cy.
+    int top(double cy) const { return toPixel(cy - r); }
+    int bottom(double cy) const { return std::max(top(cy) + 1, toPixel(cy + r)); }
+};
+
+// Markers of one shape, size and opaque colour, drawn as `Canvas::marker`
+// draws them within the canvas's clip at construction. They all paint the
+// same bytes, so neither their order nor painting a pixel again changes the
+// picture: a run of a marker that the batch has painted already is skipped,
+// and so is a marker whose bounding box is all painted, so that a dense
+// cloud of markers costs a look-up per marker and its pixels once.
+class MarkerBatch {
+public:
+    MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color);
+    void draw(double cx, double cy);
+
+private:
+    static constexpr int kCellShift = 2; // cells of 4 x 4 pixels
+
+    // The pixels that the markers centred within [x0, x1] x [y0, y1] may
+    // cover, and a few more.
+    Rect boxAround(double x0, double y0, double x1, double y1) const;
+    // Whether the batch has painted every pixel of the box within the clip.
+    bool allPainted(Rect box);
+    uint64_t *row(int y) { return painted_.data() + static_cast<size_t>(y - clip_.y0) * words_; }
+
+    Canvas &canvas_;
+    Rect clip_;
+    Marker shape_;
+    MarkerGeometry geometry_;
+    double reach_;
+    Rgba color_;
+    size_t words_;                  // per row of the clip
+    std::vector<uint64_t> painted_; // a bit per pixel of the clip
+    // Per cell of the clip: every marker centred in it would paint only
+    // pixels painted already.
+    size_t cellsPerRow_;
+    std::vector<uint8_t> settled_;
 };
 
 } // namespace mirovanta

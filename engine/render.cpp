@@ -203,17 +203,26 @@ std::vector<Rect> stackPanes(const Rect &plot, const std::vector<Pane> &panes) {
         weights.push_back(w);
         total += w;
     }
-    if (!(total > 0.0) || !std::isfinite(total)) {
+    const int height = std::max(plot.height(), 0);
+    if (!(total > 0.0)) {
         std::fill(weights.begin(), weights.end(), 1.0);
         total = static_cast<double>(weights.size());
+    } else if (!std::isfinite(total * height)) {
+        // Only the ratios count: weights so large that their sum or its
+        // product with the height overflows are taken relative to the largest.
+        const double largest = *std::max_element(weights.begin(), weights.end());
+        total = 0.0;
+        for (double &w : weights) {
+            w /= largest;
+            total += w;
+        }
     }
     std::vector<Rect> rects;
     double above = 0.0;
-    const int height = std::max(plot.height(), 0);
     for (double w : weights) {
-        const int y0 = plot.y0 + static_cast<int>(std::lround(height * above / total));
+        const int y0 = plot.y0 + toPixel(height * above / total);
         above += w;
-        const int y1 = plot.y0 + static_cast<int>(std::lround(height * above / total));
+        const int y1 = plot.y0 + toPixel(height * above / total);
         rects.push_back(Rect{plot.x0, y0, plot.x1, y1});
     }
     return rects;
@@ -290,13 +299,15 @@ void drawPane(Canvas &canvas,
     canvas.setClip(rect);
     const Rgba y_grid = colorOr(ys.gridline_color, palette.grid);
     const Rgba x_grid = colorOr(xs.gridline_color, palette.grid);
+    std::vector<double> y_at, x_at; // where the ticks stand on the canvas
+    for (double v : y_ticks)
+        y_at.push_back(frame.yAt(v));
+    for (double p : x_ticks)
+        x_at.push_back(frame.xAt(static_cast<long long>(p)));
     if (ys.show_gridline)
-        for (double v : y_ticks)
-            canvas.strokeRow(frame.yAt(v), rect.x0, rect.x1, scaled(ys.gridline_width), y_grid);
+        canvas.strokeRows(y_at, rect.x0, rect.x1, scaled(ys.gridline_width), y_grid);
     if (xs.show_gridline)
-        for (double p : x_ticks)
-            canvas.strokeColumn(frame.xAt(static_cast<long long>(p)), rect.y0, rect.y1,
-                                scaled(xs.gridline_width), x_grid);
+        canvas.strokeColumns(x_at, rect.y0, rect.y1, scaled(xs.gridline_width), x_grid);
     for (const PreparedSeries &series : pane.series)
         drawSeries(series, frame, canvas);
 
@@ -316,19 +327,16 @@ void drawPane(Canvas &canvas,
         const double length = static_cast<double>(style.tick_size) * subplot.plot.height();
         if (!std::isfinite(length))
             return 1;
-        return static_cast<int>(std::clamp(std::round(length), 1.0, 65536.0));
+        return std::clamp(toPixel(length), 1, 65536);
     };
     if (ys.show_ticks) {
         const int length = tickLength(ys);
         const int x0 = right ? rect.x1 : rect.x0 - length;
-        for (double v : y_ticks)
-            canvas.strokeRow(frame.yAt(v), x0, x0 + length, scaled(ys.tick_linewidth), y_color);
+        canvas.strokeRows(y_at, x0, x0 + length, scaled(ys.tick_linewidth), y_color);
     }
     if (xs.show_ticks && lowest) {
         const int length = tickLength(xs);
-        for (double p : x_ticks)
-            canvas.strokeColumn(frame.xAt(static_cast<long long>(p)), rect.y1, rect.y1 + length,
-                                scaled(xs.tick_linewidth), x_color);
+        canvas.strokeColumns(x_at, rect.y1, rect.y1 + length, scaled(xs.tick_linewidth), x_color);
     }
     canvas.resetClip();
 }
@@ -354,7 +362,10 @@ void include(std::optional<Range> &range, double lo, double hi) {
 
 long long PaneFrame::firstInColumn(long long column) const {
     const double offset = std::ceil(static_cast<double>(column) / slot - 0.5);
-    return x.first + static_cast<long long>(std::clamp(offset, -4e18, 4e18));
+    // NaN (a slot of no width) counts as far off too
+    if (!(offset > -4e18))
+        return x.first - 4000000000000000000LL;
+    return x.first + static_cast<long long>(std::min(offset, 4e18));
 }
 
 int supersampling(const PlotterArgs &args) {

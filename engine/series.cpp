@@ -29,10 +29,6 @@ double clampTo(double v, const Rect &rect, bool vertical) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-int px(double v) {
-    return static_cast<int>(std::lround(v));
-}
-
 // A share of a slot; values that make no width give none, wider than the
 // slot gives the slot.
 double ratioOf(double ratio) {
@@ -59,7 +55,7 @@ IndexRange visible(const PaneFrame &frame, size_t count) {
 // series indices [begin, end) whose slots are centred in it.
 template <typename Fn> void forEachColumn(const PaneFrame &frame, IndexRange range, Fn fn) {
     const int width = frame.rect.width();
-    if (range.last < range.first)
+    if (width <= 0 || range.last < range.first)
         return;
     auto bound = [&](long long column) {
         return std::clamp(frame.firstInColumn(column), range.first, range.last + 1);
@@ -106,8 +102,8 @@ public:
             if (lo_[i] > hi_[i])
                 continue;
             const int x = rect.x0 + static_cast<int>(i);
-            const int y0 = px(lo_[i] - half);
-            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, px(hi_[i] + half)), c);
+            const int y0 = toPixel(lo_[i] - half);
+            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, toPixel(hi_[i] + half)), c);
         }
     }
 
@@ -324,7 +320,7 @@ void drawCandle(Canvas &canvas,
                 float low,
                 float close,
                 Rgba color) {
-    auto row = [&](float v) { return px(clampTo(frame.yAt(v), frame.rect, true)); };
+    auto row = [&](float v) { return toPixel(clampTo(frame.yAt(v), frame.rect, true)); };
     const int body_top = row(std::max(open, close));
     const int body_bottom = std::max(body_top + 1, row(std::min(open, close)));
     canvas.fillRect(x.body0, body_top, x.body1, body_bottom, color);
@@ -376,12 +372,12 @@ void drawCandles(const CandlestickSeries &s,
             continue;
         const double xc = frame.xAt(i);
         CandleColumns x;
-        x.body0 = px(xc - body / 2.0);
-        x.body1 = std::max(x.body0 + 1, px(xc + body / 2.0));
-        x.wick0 = px(xc - frame.scale / 2.0);
+        x.body0 = toPixel(xc - body / 2.0);
+        x.body1 = std::max(x.body0 + 1, toPixel(xc + body / 2.0));
+        x.wick0 = toPixel(xc - frame.scale / 2.0);
         x.wick1 = x.wick0 + frame.scale;
-        x.cap0 = px(xc - cap / 2.0);
-        x.cap1 = std::max(x.cap0 + 1, px(xc + cap / 2.0));
+        x.cap0 = toPixel(xc - cap / 2.0);
+        x.cap1 = std::max(x.cap0 + 1, toPixel(xc + cap / 2.0));
         const float o = s.open.data[k], c = s.close.data[k];
         drawCandle(canvas, frame, mode, x, o, s.high.data[k], s.low.data[k], c, c >= o ? up : down);
     }
@@ -426,8 +422,8 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
     auto bar = [&](int x0, int x1, float lo, float hi) {
         const double top = std::min(base, clampTo(frame.yAt(hi), frame.rect, true));
         const double bottom = std::max(base, clampTo(frame.yAt(lo), frame.rect, true));
-        const int y0 = px(top);
-        canvas.fillRect(x0, y0, x1, std::max(y0 + 1, px(bottom)), color);
+        const int y0 = toPixel(top);
+        canvas.fillRect(x0, y0, x1, std::max(y0 + 1, toPixel(bottom)), color);
     };
     if (frame.perColumn()) {
         for (size_t c = 0; c < p.columns.size(); ++c) {
@@ -445,8 +441,8 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
         if (!finite(v))
             continue;
         const double xc = frame.xAt(i);
-        const int x0 = px(xc - width / 2.0);
-        bar(x0, std::max(x0 + 1, px(xc + width / 2.0)), v, v);
+        const int x0 = toPixel(xc - width / 2.0);
+        bar(x0, std::max(x0 + 1, toPixel(xc + width / 2.0)), v, v);
     }
 }
 
@@ -469,9 +465,15 @@ bool scatterShown(const ScatterSeries &s,
 }
 
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
-    for (size_t i = 0; i < p.count; ++i)
-        if (scatterShown(s, p, frame, i))
-            include(p.y_extent, s.y.data[i], s.y.data[i]);
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    for (size_t i = 0; i < p.count; ++i) {
+        if (scatterShown(s, p, frame, i)) {
+            lo = std::min(lo, s.y.data[i]);
+            hi = std::max(hi, s.y.data[i]);
+        }
+    }
+    if (lo <= hi)
+        include(p.y_extent, lo, hi);
 }
 
 Marker markerOf(ScatterShape shape) {
@@ -498,10 +500,28 @@ void drawScatter(const ScatterSeries &s,
     const double size = st.fixed_size ? st.marker_size_fixed * frame.rect.height()
                                       : st.marker_size_free * frame.scale;
     const Marker shape = markerOf(st.shape);
-    for (size_t i = 0; i < p.count; ++i)
-        if (scatterShown(s, p, frame, i))
-            canvas.marker(shape, frame.xAt(scatterPosition(s, p, i)), frame.yAt(s.y.data[i]), size,
-                          color);
+    auto centre = [&](size_t i) {
+        return std::make_pair(frame.xAt(scatterPosition(s, p, i)), frame.yAt(s.y.data[i]));
+    };
+    if (color.a < 255) { // blending twice differs from blending once: every marker, in order
+        for (size_t i = 0; i < p.count; ++i)
+            if (scatterShown(s, p, frame, i)) {
+                const auto [x, y] = centre(i);
+                canvas.marker(shape, x, y, size, color);
+            }
+        return;
+    }
+    // Opaque markers paint the same pixels in any order. Every 4096th first,
+    // then every 1024th, 256th and so on spreads the early ones over the
+    // pane, so that most later ones land where the batch has painted and are
+    // skipped, even when the data come in x order.
+    MarkerBatch batch(canvas, shape, size, color);
+    for (size_t stride = 4096; stride > 0; stride /= 4)
+        for (size_t i = 0; i < p.count; i += stride)
+            if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) && scatterShown(s, p, frame, i)) {
+                const auto [x, y] = centre(i);
+                batch.draw(x, y);
+            }
 }
 
 // Positions of scatter x values that are labels or dates, -1 where the pane
@@ -580,8 +600,11 @@ PreparedSeries locateSeries(const Series &series, const XKeys &keys) {
                    [&](const ScatterSeries &s) {
                        std::visit(Overloaded{[&](const Span<int> &x) {
                                                  p.count = std::min(x.count, s.y.count);
-                                                 for (size_t i = 0; i < p.count; ++i)
-                                                     include(p.x_extent, x.data[i], x.data[i]);
+                                                 if (p.count == 0)
+                                                     return;
+                                                 const auto [lo, hi] = std::minmax_element(
+                                                     x.data, x.data + p.count);
+                                                 include(p.x_extent, *lo, *hi);
                                              },
                                              [&](const std::vector<std::string> *x) {
                                                  p.count = std::min(x->size(), s.y.count);
