@@ -8,8 +8,6 @@
 
 namespace quintarel {
 
-using PlotterClass = py::class_<Plotter, std::unique_ptr<Plotter>>;
-
 // An array argument as numpy made it (with forcecast), together with the
 // object the caller passed, so that the adapter can tell a zero-copy view of
 // the caller's buffer from a conversion it must keep alive itself.

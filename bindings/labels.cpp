@@ -1,6 +1,7 @@
 // Axis labels, title and legend.
 #include "pybind.h"
 
+#include "adapters.h"
 #include "default_settings.h"
 #include "register.h"
 #include "style_names.h"

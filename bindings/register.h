@@ -2,9 +2,11 @@
 // the module's classes and methods are registered.
 #pragma once
 
-#include "adapters.h"
+#include "pybind.h"
 
 namespace quintarel {
+
+using PlotterClass = py::class_<Plotter, std::unique_ptr<Plotter>>;
 
 void registerStringVector(py::module_ &m);
 void registerDatetimeVector(py::module_ &m);
