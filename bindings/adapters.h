@@ -54,7 +54,9 @@ template <typename T> ArrayView<T> toArrayView(const ArrayArg<T> &arg, const cha
     return view;
 }
 
-py::handle pythonObjectOf(Plotter &plotter);
+inline py::handle pythonObjectOf(Plotter &plotter) {
+    return py::detail::get_object_handle(&plotter, py::detail::get_type_info(typeid(Plotter)));
+}
 
 // Ties the objects the caller passed (None ties nothing) to the Plotter. The
 // adapter does this first thing in its body: pybind11's keep_alive ties

@@ -9,10 +9,6 @@
 
 namespace quintarel {
 
-py::handle pythonObjectOf(Plotter &plotter) {
-    return py::detail::get_object_handle(&plotter, py::detail::get_type_info(typeid(Plotter)));
-}
-
 namespace {
 
 std::unique_ptr<Plotter> construct(int width,
