@@ -8,21 +8,6 @@
 
 namespace quintarel {
 
-// An array argument as numpy made it (with forcecast), together with the
-// object the caller passed, so that the adapter can tell a zero-copy view of
-// the caller's buffer from a conversion it must keep alive itself.
-template <typename T> struct ArrayArg {
-    py::handle passed;
-    py::object array;
-};
-
-// Any other argument the engine keeps a reference into, converted as T,
-// together with the object the caller passed.
-template <typename T> struct Passed {
-    py::handle passed;
-    T value;
-};
-
 // What the engine is handed for an array: its first element and its count,
 // always within the array's memory.
 template <typename T> struct ArrayView {
@@ -96,38 +81,3 @@ template <typename Record> std::optional<Record> engaged(Record record) {
 }
 
 } // namespace quintarel
-
-namespace pybind11::detail {
-
-template <typename T> struct type_caster<quintarel::ArrayArg<T>> {
-    using Array = array_t<T, array::forcecast>;
-    PYBIND11_TYPE_CASTER(quintarel::ArrayArg<T>, handle_type_name<Array>::name);
-
-    bool load(handle src, bool convert) {
-        if (!convert && !Array::check_(src))
-            return false;
-        object array = Array::ensure(src);
-        if (!array)
-            return false;
-        value.passed = src;
-        value.array = std::move(array);
-        return true;
-    }
-};
-
-// Converts as T does and shows as T in signatures.
-template <typename T> struct type_caster<quintarel::Passed<T>> {
-    using Inner = make_caster<T>;
-    PYBIND11_TYPE_CASTER(quintarel::Passed<T>, Inner::name);
-
-    bool load(handle src, bool convert) {
-        Inner inner;
-        if (!inner.load(src, convert))
-            return false;
-        value.passed = src;
-        value.value = cast_op<T &&>(std::move(inner));
-        return true;
-    }
-};
-
-} // namespace pybind11::detail

@@ -1,6 +1,7 @@
-// The first include of every binding source. Our casters and opaque
-// declarations must be seen by every translation unit that converts these
-// types, or different units would disagree on how they convert.
+// The first include of every binding source, and the one home of the
+// module's type_caster specialisations. Our casters and opaque declarations
+// must be seen by every translation unit that converts these types, or
+// different units would disagree on how they convert.
 #pragma once
 
 // One process-wide pointer to the datetime module's C interface, shared by our
@@ -27,6 +28,25 @@ namespace py = pybind11;
 
 static_assert(std::is_same_v<TimePoint, std::chrono::system_clock::time_point>,
               "the engine's time point must be the system clock's");
+
+namespace quintarel {
+
+// An array argument as numpy made it (with forcecast), together with the
+// object the caller passed, so that the adapter can tell a zero-copy view of
+// the caller's buffer from a conversion it must keep alive itself.
+template <typename T> struct ArrayArg {
+    py::handle passed;
+    py::object array;
+};
+
+// Any other argument the engine keeps a reference into, converted as T,
+// together with the object the caller passed.
+template <typename T> struct Passed {
+    py::handle passed;
+    T value;
+};
+
+} // namespace quintarel
 
 namespace pybind11::detail {
 
@@ -74,6 +94,37 @@ class type_caster<std::vector<std::string>> : public initialised_caster<std::vec
 };
 template <>
 class type_caster<std::vector<TimePoint>> : public initialised_caster<std::vector<TimePoint>> {};
+
+template <typename T> struct type_caster<quintarel::ArrayArg<T>> {
+    using Array = array_t<T, array::forcecast>;
+    PYBIND11_TYPE_CASTER(quintarel::ArrayArg<T>, handle_type_name<Array>::name);
+
+    bool load(handle src, bool convert) {
+        if (!convert && !Array::check_(src))
+            return false;
+        object array = Array::ensure(src);
+        if (!array)
+            return false;
+        value.passed = src;
+        value.array = std::move(array);
+        return true;
+    }
+};
+
+// Converts as T does and shows as T in signatures.
+template <typename T> struct type_caster<quintarel::Passed<T>> {
+    using Inner = make_caster<T>;
+    PYBIND11_TYPE_CASTER(quintarel::Passed<T>, Inner::name);
+
+    bool load(handle src, bool convert) {
+        Inner inner;
+        if (!inner.load(src, convert))
+            return false;
+        value.passed = src;
+        value.value = cast_op<T &&>(std::move(inner));
+        return true;
+    }
+};
 
 } // namespace pybind11::detail
 
