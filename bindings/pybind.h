@@ -46,13 +46,21 @@ template <typename T> struct Passed {
     T value;
 };
 
+// time_resolution as get_toy_candlestick_data receives it: converted like any
+// duration<float>, except that a timedelta too long for 64-bit microseconds is
+// refused rather than wrapped around into some unrelated step.
+struct TimeResolution {
+    std::chrono::duration<float> seconds;
+};
+
 } // namespace quintarel
 
 namespace pybind11::detail {
 
 // Time points cross as UTC: a datetime's calendar fields are read as UTC with
 // its tzinfo ignored, and a time point comes back as an aware UTC datetime.
-// This replaces pybind11's own caster, which reads local time.
+// This replaces pybind11's own caster, which reads local time. Defined in
+// time_point.cpp.
 template <> class type_caster<std::chrono::system_clock::time_point> {
 public:
     PYBIND11_TYPE_CASTER(std::chrono::system_clock::time_point, const_name("datetime.datetime"));
@@ -124,6 +132,14 @@ template <typename T> struct type_caster<quintarel::Passed<T>> {
         value.value = cast_op<T &&>(std::move(inner));
         return true;
     }
+};
+
+// load is defined beside its only user, in toy_data.cpp.
+template <> struct type_caster<quintarel::TimeResolution> {
+    using Inner = make_caster<std::chrono::duration<float>>;
+    PYBIND11_TYPE_CASTER(quintarel::TimeResolution, Inner::name);
+
+    bool load(handle src, bool convert);
 };
 
 } // namespace pybind11::detail
