@@ -46,6 +46,16 @@ template <typename T> struct Passed {
     T value;
 };
 
+// The iterator of StringVector and DatetimeVector. It iterates by index and
+// checks the index against the vector's size at every step, as a list
+// iterator does: the vector may grow, shrink or move its storage between two
+// steps, and items appended meanwhile are yielded too.
+template <typename Vector> struct VectorIterator {
+    const Vector *vector; // kept alive by __iter__'s keep_alive
+    size_t index = 0;
+    bool done = false;
+};
+
 // time_resolution as get_toy_candlestick_data receives it: converted like any
 // duration<float>, except that a timedelta too long for 64-bit microseconds is
 // refused rather than wrapped around into some unrelated step.
@@ -102,6 +112,11 @@ class type_caster<std::vector<std::string>> : public initialised_caster<std::vec
 };
 template <>
 class type_caster<std::vector<TimePoint>> : public initialised_caster<std::vector<TimePoint>> {};
+
+// An iterator made with __new__ alone holds no vector to read.
+template <typename Vector>
+class type_caster<quintarel::VectorIterator<Vector>>
+    : public initialised_caster<quintarel::VectorIterator<Vector>> {};
 
 template <typename T> struct type_caster<quintarel::ArrayArg<T>> {
     using Array = array_t<T, array::forcecast>;
