@@ -63,6 +63,10 @@ template <typename... Views> void tieConverted(Plotter &plotter, const Views &..
     }
 }
 
+// A colour keyword that may be None: a list, an empty one included, reaches
+// the engine as an engaged optional; only None leaves it empty.
+using OptionalColour = std::optional<std::vector<float>>;
+
 template <typename Vector>
 using OptionalVectorRef = std::optional<std::reference_wrapper<const Vector>>;
 

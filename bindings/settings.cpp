@@ -1,6 +1,7 @@
 // Background, camera, crosshair, draw-line, hover and axis settings.
 #include "pybind.h"
 
+#include "adapters.h"
 #include "default_settings.h"
 #include "register.h"
 #include "style_names.h"
@@ -8,8 +9,6 @@
 namespace quintarel {
 
 namespace {
-
-using OptionalColour = std::optional<std::vector<float>>;
 
 void setCrosshairSettingsBinding(Plotter &plotter,
                                  bool on,
