@@ -1,4 +1,4 @@
-// The axes: tick, gridline and colour settings.
+// The axes: tick, gridline and colour settings, pinning, limits and linking.
 #include "pybind.h"
 
 #include "adapters.h"
@@ -62,6 +62,17 @@ void defWithKeywords(PlotterClass &plotter, const char *name, Function f, Keywor
     std::apply([&](auto &&...k) { plotter.def(name, f, std::move(k)...); }, std::move(keywords));
 }
 
+// The y limits are taken as 32-bit floats and widened for the engine.
+std::optional<double> widen(std::optional<float> value) {
+    if (!value)
+        return std::nullopt;
+    return static_cast<double>(*value);
+}
+
+void setXLimitsBinding(Plotter &plotter, std::optional<XLimit> min, std::optional<XLimit> max) {
+    plotter.setXLimits(std::move(min), std::move(max));
+}
+
 } // namespace
 
 void registerAxisSettings(PlotterClass &plotter) {
@@ -73,6 +84,22 @@ void registerAxisSettings(PlotterClass &plotter) {
                                    std::make_tuple(py::arg_v("tick_label_decimal_places",
                                                              *y.tick_label_decimal_places)),
                                    colourAndSubplotKeywords()));
+}
+
+void registerAxisLimits(PlotterClass &plotter) {
+    plotter.def("pin_y_axis", &Plotter::pinYAxis, py::arg_v("on", true),
+                py::arg_v("linked_subplot_idx", py::none()));
+    plotter.def(
+        "set_y_limits",
+        [](Plotter &p, std::optional<float> min, std::optional<float> max,
+           std::optional<int> linked_subplot_idx) {
+            p.setYLimits(widen(min), widen(max), linked_subplot_idx);
+        },
+        py::arg_v("min", py::none()), py::arg_v("max", py::none()),
+        py::arg_v("linked_subplot_idx", py::none()));
+    plotter.def("set_x_limits", &setXLimitsBinding, py::arg_v("min", py::none()),
+                py::arg_v("max", py::none()));
+    plotter.def("link_y_axes", &Plotter::linkYAxis, py::arg_v("on", true));
 }
 
 } // namespace quintarel
