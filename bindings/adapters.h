@@ -1,12 +1,25 @@
-// Helpers shared by the method adapters.
+// Helpers shared by the method adapters and get_toy_candlestick_data.
 #pragma once
 
 #include "pybind.h"
 
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quintarel {
+
+// A new one-dimensional array that owns a copy of `values`, so that it
+// outlives the buffer they came from. Taking the vector by value lets a caller
+// hand it over and have it freed as soon as it is copied, which keeps one copy
+// rather than two in memory.
+template <typename T> py::array_t<T> arrayCopyOf(std::vector<T> values) {
+    py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+    if (!values.empty())
+        std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(T));
+    return array;
+}
 
 // What the engine is handed for an array: its first element and its count,
 // always within the array's memory.

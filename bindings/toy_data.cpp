@@ -3,10 +3,10 @@
 // itself comes from the generator in sample_data/.
 #include "pybind.h"
 
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "adapters.h"
 #include "register.h"
 #include "toy_candlestick_data.h"
 
@@ -41,15 +41,6 @@ bool type_caster<quintarel::TimeResolution>::load(handle src, bool convert) {
 namespace quintarel {
 namespace {
 
-// Taking the vector by value lets a caller hand it over and have it freed as
-// soon as it is copied, which keeps one series rather than two in memory.
-py::array_t<float> floatVectorToArray(std::vector<float> values) {
-    py::array_t<float> array(static_cast<py::ssize_t>(values.size()));
-    if (!values.empty())
-        std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(float));
-    return array;
-}
-
 py::dict toyCandlestickData(int N,
                             float phi,
                             float start_value,
@@ -66,11 +57,11 @@ py::dict toyCandlestickData(int N,
                                   high_low_std, volume_mean, volume_std, volume_min, seed});
     const size_t n = data.series.close.size();
     py::dict result;
-    result["open"] = floatVectorToArray(std::move(data.series.open));
-    result["high"] = floatVectorToArray(std::move(data.series.high));
-    result["low"] = floatVectorToArray(std::move(data.series.low));
-    result["close"] = floatVectorToArray(std::move(data.series.close));
-    result["volume"] = floatVectorToArray(std::move(data.series.volume));
+    result["open"] = arrayCopyOf(std::move(data.series.open));
+    result["high"] = arrayCopyOf(std::move(data.series.high));
+    result["low"] = arrayCopyOf(std::move(data.series.low));
+    result["close"] = arrayCopyOf(std::move(data.series.close));
+    result["volume"] = arrayCopyOf(std::move(data.series.volume));
     py::list dates;
     for (size_t i = 0; i < n; ++i)
         dates.append(py::cast(data.date(i)));
