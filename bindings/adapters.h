@@ -1,29 +1,25 @@
-// Helpers shared by the method adapters.
+// Helpers shared by the method adapters and get_toy_candlestick_data.
 #pragma once
 
 #include "pybind.h"
 
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace quintarel {
 
-using PlotterClass = py::class_<Plotter, std::unique_ptr<Plotter>>;
-
-// An array argument as numpy made it (with forcecast), together with the
-// object the caller passed, so that the adapter can tell a zero-copy view of
-// the caller's buffer from a conversion it must keep alive itself.
-template <typename T> struct ArrayArg {
-    py::handle passed;
-    py::object array;
-};
-
-// Any other argument the engine keeps a reference into, converted as T,
-// together with the object the caller passed.
-template <typename T> struct Passed {
-    py::handle passed;
-    T value;
-};
+// A new one-dimensional array that owns a copy of `values`, so that it
+// outlives the buffer they came from. Taking the vector by value lets a caller
+// hand it over and have it freed as soon as it is copied, which keeps one copy
+// rather than two in memory.
+template <typename T> py::array_t<T> arrayCopyOf(std::vector<T> values) {
+    py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+    if (!values.empty())
+        std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(T));
+    return array;
+}
 
 // What the engine is handed for an array: its first element and its count,
 // always within the array's memory.
@@ -56,7 +52,9 @@ template <typename T> ArrayView<T> toArrayView(const ArrayArg<T> &arg, const cha
     return view;
 }
 
-py::handle pythonObjectOf(Plotter &plotter);
+inline py::handle pythonObjectOf(Plotter &plotter) {
+    return py::detail::get_object_handle(&plotter, py::detail::get_type_info(typeid(Plotter)));
+}
 
 // Ties the objects the caller passed (None ties nothing) to the Plotter. The
 // adapter does this first thing in its body: pybind11's keep_alive ties
@@ -78,6 +76,10 @@ template <typename... Views> void tieConverted(Plotter &plotter, const Views &..
     }
 }
 
+// A colour keyword that may be None: a list, an empty one included, reaches
+// the engine as an engaged optional; only None leaves it empty.
+using OptionalColour = std::optional<std::vector<float>>;
+
 template <typename Vector>
 using OptionalVectorRef = std::optional<std::reference_wrapper<const Vector>>;
 
@@ -96,38 +98,3 @@ template <typename Record> std::optional<Record> engaged(Record record) {
 }
 
 } // namespace quintarel
-
-namespace pybind11::detail {
-
-template <typename T> struct type_caster<quintarel::ArrayArg<T>> {
-    using Array = array_t<T, array::forcecast>;
-    PYBIND11_TYPE_CASTER(quintarel::ArrayArg<T>, handle_type_name<Array>::name);
-
-    bool load(handle src, bool convert) {
-        if (!convert && !Array::check_(src))
-            return false;
-        object array = Array::ensure(src);
-        if (!array)
-            return false;
-        value.passed = src;
-        value.array = std::move(array);
-        return true;
-    }
-};
-
-// Converts as T does and shows as T in signatures.
-template <typename T> struct type_caster<quintarel::Passed<T>> {
-    using Inner = make_caster<T>;
-    PYBIND11_TYPE_CASTER(quintarel::Passed<T>, Inner::name);
-
-    bool load(handle src, bool convert) {
-        Inner inner;
-        if (!inner.load(src, convert))
-            return false;
-        value.passed = src;
-        value.value = cast_op<T &&>(std::move(inner));
-        return true;
-    }
-};
-
-} // namespace pybind11::detail

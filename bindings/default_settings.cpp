@@ -17,8 +17,9 @@ const PlotterArgs defaultPlotterArgs{800, 600, ColorMode::Light, 0, Font::Arial,
 const CameraSettings defaultCameraSettings{2.5, 0.012, 0.35, 0.7, 0.002, false, false};
 
 // The rest own vectors, strings or optional colours. Their destructors are
-// registered at load in definition order and run in reverse at exit; the
-// order below is the documented teardown order, so keep it.
+// registered at load in definition order and run in reverse at exit, so the
+// order below, reversed, is the order in which they are destroyed at exit:
+// the title label's first, the x axis's last. Keep that order.
 const XAxisSettings defaultXAxisSettings{6,    12,           8,  true, 1.0f, 0.025f, true, 0.4f,
                                          1.0f, std::nullopt, {}, {},   {}};
 

@@ -1,6 +1,7 @@
 // Axis labels, title and legend.
 #include "pybind.h"
 
+#include "adapters.h"
 #include "default_settings.h"
 #include "register.h"
 #include "style_names.h"
@@ -17,7 +18,7 @@ void textBinding(Plotter &plotter,
                  const std::string &font,
                  const std::string &weight,
                  int font_size,
-                 std::optional<std::vector<float>> color) {
+                 OptionalColour color) {
     Record record{parseFont(font), weight, font_size, std::move(color)};
     (plotter.*Set)(text, engaged(std::move(record)));
 }
@@ -48,7 +49,7 @@ void setLegendBinding(Plotter &plotter,
                       float y_item_pad,
                       const std::string &font,
                       int font_size,
-                      std::optional<std::vector<float>> font_color,
+                      OptionalColour font_color,
                       std::vector<float> box_color) {
     LegendSettings settings{
         legend_size_scalar,    x_box_pad,           y_box_pad,        line_width,

@@ -1,17 +1,12 @@
 // Plotter construction, start and frame grab.
 #include "pybind.h"
 
-#include <cstring>
-
+#include "adapters.h"
 #include "default_settings.h"
 #include "register.h"
 #include "style_names.h"
 
 namespace quintarel {
-
-py::handle pythonObjectOf(Plotter &plotter) {
-    return py::detail::get_object_handle(&plotter, py::detail::get_type_info(typeid(Plotter)));
-}
 
 namespace {
 
@@ -41,10 +36,7 @@ std::unique_ptr<Plotter> construct(int width,
 std::tuple<py::array_t<uint8_t>, int, int>
 grabFrameBuffer(Plotter &plotter, std::optional<int> row, std::optional<int> col) {
     auto [bytes, first, second] = plotter._grabFrameBuffer(row, col);
-    py::array_t<uint8_t> frame(static_cast<py::ssize_t>(bytes.size()));
-    if (!bytes.empty())
-        std::memcpy(frame.mutable_data(), bytes.data(), bytes.size());
-    return {std::move(frame), first, second};
+    return {arrayCopyOf(std::move(bytes)), first, second};
 }
 
 } // namespace

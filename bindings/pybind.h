@@ -1,6 +1,7 @@
-// The first include of every binding source. Our casters and opaque
-// declarations must be seen by every translation unit that converts these
-// types, or different units would disagree on how they convert.
+// The first include of every binding source, and the one home of the
+// module's type_caster specialisations. Our casters and opaque declarations
+// must be seen by every translation unit that converts these types, or
+// different units would disagree on how they convert.
 #pragma once
 
 // One process-wide pointer to the datetime module's C interface, shared by our
@@ -28,11 +29,48 @@ namespace py = pybind11;
 static_assert(std::is_same_v<TimePoint, std::chrono::system_clock::time_point>,
               "the engine's time point must be the system clock's");
 
+namespace quintarel {
+
+// An array argument as numpy made it (with forcecast), together with the
+// object the caller passed, so that the adapter can tell a zero-copy view of
+// the caller's buffer from a conversion it must keep alive itself.
+template <typename T> struct ArrayArg {
+    py::handle passed;
+    py::object array;
+};
+
+// Any other argument the engine keeps a reference into, converted as T,
+// together with the object the caller passed.
+template <typename T> struct Passed {
+    py::handle passed;
+    T value;
+};
+
+// The iterator of StringVector and DatetimeVector. It iterates by index and
+// checks the index against the vector's size at every step, as a list
+// iterator does: the vector may grow, shrink or move its storage between two
+// steps, and items appended meanwhile are yielded too.
+template <typename Vector> struct VectorIterator {
+    const Vector *vector; // kept alive by __iter__'s keep_alive
+    size_t index = 0;
+    bool done = false;
+};
+
+// time_resolution as get_toy_candlestick_data receives it: converted like any
+// duration<float>, except that a timedelta too long for 64-bit microseconds is
+// refused rather than wrapped around into some unrelated step.
+struct TimeResolution {
+    std::chrono::duration<float> seconds;
+};
+
+} // namespace quintarel
+
 namespace pybind11::detail {
 
 // Time points cross as UTC: a datetime's calendar fields are read as UTC with
 // its tzinfo ignored, and a time point comes back as an aware UTC datetime.
-// This replaces pybind11's own caster, which reads local time.
+// This replaces pybind11's own caster, which reads local time. Defined in
+// time_point.cpp.
 template <> class type_caster<std::chrono::system_clock::time_point> {
 public:
     PYBIND11_TYPE_CASTER(std::chrono::system_clock::time_point, const_name("datetime.datetime"));
@@ -74,6 +112,50 @@ class type_caster<std::vector<std::string>> : public initialised_caster<std::vec
 };
 template <>
 class type_caster<std::vector<TimePoint>> : public initialised_caster<std::vector<TimePoint>> {};
+
+// An iterator made with __new__ alone holds no vector to read.
+template <typename Vector>
+class type_caster<quintarel::VectorIterator<Vector>>
+    : public initialised_caster<quintarel::VectorIterator<Vector>> {};
+
+template <typename T> struct type_caster<quintarel::ArrayArg<T>> {
+    using Array = array_t<T, array::forcecast>;
+    PYBIND11_TYPE_CASTER(quintarel::ArrayArg<T>, handle_type_name<Array>::name);
+
+    bool load(handle src, bool convert) {
+        if (!convert && !Array::check_(src))
+            return false;
+        object array = Array::ensure(src);
+        if (!array)
+            return false;
+        value.passed = src;
+        value.array = std::move(array);
+        return true;
+    }
+};
+
+// Converts as T does and shows as T in signatures.
+template <typename T> struct type_caster<quintarel::Passed<T>> {
+    using Inner = make_caster<T>;
+    PYBIND11_TYPE_CASTER(quintarel::Passed<T>, Inner::name);
+
+    bool load(handle src, bool convert) {
+        Inner inner;
+        if (!inner.load(src, convert))
+            return false;
+        value.passed = src;
+        value.value = cast_op<T &&>(std::move(inner));
+        return true;
+    }
+};
+
+// load is defined beside its only user, in toy_data.cpp.
+template <> struct type_caster<quintarel::TimeResolution> {
+    using Inner = make_caster<std::chrono::duration<float>>;
+    PYBIND11_TYPE_CASTER(quintarel::TimeResolution, Inner::name);
+
+    bool load(handle src, bool convert);
+};
 
 } // namespace pybind11::detail
 

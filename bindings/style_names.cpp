@@ -40,6 +40,7 @@ CandlestickMode parseCandlestickMode(const std::string &name) {
         {"no_caps", CandlestickMode::NoCaps},
         {"line_open", CandlestickMode::LineOpen},
         {"line_close", CandlestickMode::LineClose}};
+    // The stray quote is in the message callers have always seen: keep it.
     return parse(name, names, "Invalid candle stick mode.'");
 }
 

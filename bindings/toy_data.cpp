@@ -3,71 +3,43 @@
 // itself comes from the generator in sample_data/.
 #include "pybind.h"
 
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
+#include "adapters.h"
 #include "register.h"
 #include "toy_candlestick_data.h"
 
-namespace quintarel {
-namespace {
-
-// time_resolution as a call receives it: converted like any duration<float>,
-// except that a timedelta too long for 64-bit microseconds is refused rather
-// than wrapped around into some unrelated step.
-struct TimeResolution {
-    std::chrono::duration<float> seconds;
-};
-
-} // namespace
-} // namespace quintarel
-
 namespace pybind11::detail {
 
-template <> struct type_caster<quintarel::TimeResolution> {
-    using Inner = make_caster<std::chrono::duration<float>>;
-    PYBIND11_TYPE_CASTER(quintarel::TimeResolution, Inner::name);
-
-    bool load(handle src, bool convert) {
-        quintarel::importDatetimeApi();
-        if (src && PyDelta_Check(src.ptr())) {
-            // Counted in 128 bits, as a day count near the limit overflows
-            // 64 bits on its own even where the whole timedelta fits.
-            const __int128 micros = (__int128{PyDateTime_DELTA_GET_DAYS(src.ptr())} * 86400 +
-                                     PyDateTime_DELTA_GET_SECONDS(src.ptr())) *
-                                        1000000 +
-                                    PyDateTime_DELTA_GET_MICROSECONDS(src.ptr());
-            if (micros < std::numeric_limits<int64_t>::min() ||
-                micros > std::numeric_limits<int64_t>::max())
-                throw std::overflow_error(
-                    "time_resolution does not fit in 64-bit microseconds "
-                    "(about 106751991 days either way): lower time_resolution");
-            value.seconds = std::chrono::duration_cast<std::chrono::duration<float>>(
-                std::chrono::microseconds(static_cast<int64_t>(micros)));
-            return true;
-        }
-        Inner inner;
-        if (!inner.load(src, convert))
-            return false;
-        value.seconds = cast_op<std::chrono::duration<float>>(std::move(inner));
+bool type_caster<quintarel::TimeResolution>::load(handle src, bool convert) {
+    quintarel::importDatetimeApi();
+    if (src && PyDelta_Check(src.ptr())) {
+        // Counted in 128 bits, as a day count near the limit overflows
+        // 64 bits on its own even where the whole timedelta fits.
+        const __int128 micros = (__int128{PyDateTime_DELTA_GET_DAYS(src.ptr())} * 86400 +
+                                 PyDateTime_DELTA_GET_SECONDS(src.ptr())) *
+                                    1000000 +
+                                PyDateTime_DELTA_GET_MICROSECONDS(src.ptr());
+        if (micros < std::numeric_limits<int64_t>::min() ||
+            micros > std::numeric_limits<int64_t>::max())
+            throw std::overflow_error("time_resolution does not fit in 64-bit microseconds "
+                                      "(about 106751991 days either way): lower time_resolution");
+        value.seconds = std::chrono::duration_cast<std::chrono::duration<float>>(
+            std::chrono::microseconds(static_cast<int64_t>(micros)));
         return true;
     }
-};
+    Inner inner;
+    if (!inner.load(src, convert))
+        return false;
+    value.seconds = cast_op<std::chrono::duration<float>>(std::move(inner));
+    return true;
+}
 
 } // namespace pybind11::detail
 
 namespace quintarel {
 namespace {
-
-// Taking the vector by value lets a caller hand it over and have it freed as
-// soon as it is copied, which keeps one series rather than two in memory.
-py::array_t<float> floatVectorToArray(std::vector<float> values) {
-    py::array_t<float> array(static_cast<py::ssize_t>(values.size()));
-    if (!values.empty())
-        std::memcpy(array.mutable_data(), values.data(), values.size() * sizeof(float));
-    return array;
-}
 
 py::dict toyCandlestickData(int N,
                             float phi,
@@ -85,11 +57,11 @@ py::dict toyCandlestickData(int N,
                                   high_low_std, volume_mean, volume_std, volume_min, seed});
     const size_t n = data.series.close.size();
     py::dict result;
-    result["open"] = floatVectorToArray(std::move(data.series.open));
-    result["high"] = floatVectorToArray(std::move(data.series.high));
-    result["low"] = floatVectorToArray(std::move(data.series.low));
-    result["close"] = floatVectorToArray(std::move(data.series.close));
-    result["volume"] = floatVectorToArray(std::move(data.series.volume));
+    result["open"] = arrayCopyOf(std::move(data.series.open));
+    result["high"] = arrayCopyOf(std::move(data.series.high));
+    result["low"] = arrayCopyOf(std::move(data.series.low));
+    result["close"] = arrayCopyOf(std::move(data.series.close));
+    result["volume"] = arrayCopyOf(std::move(data.series.volume));
     py::list dates;
     for (size_t i = 0; i < n; ++i)
         dates.append(py::cast(data.date(i)));

@@ -15,30 +15,6 @@ namespace quintarel {
 
 namespace {
 
-// Iterates by index and checks the index against the vector's size at every
-// step, as a list iterator does: the vector may grow, shrink or move its
-// storage between two steps, and items appended meanwhile are yielded too.
-template <typename Vector> struct VectorIterator {
-    const Vector *vector; // kept alive by __iter__'s keep_alive
-    size_t index = 0;
-    bool done = false;
-};
-
-} // namespace
-
-} // namespace quintarel
-
-namespace pybind11::detail {
-// An iterator made with __new__ alone holds no vector to read.
-template <typename Vector>
-class type_caster<quintarel::VectorIterator<Vector>>
-    : public initialised_caster<quintarel::VectorIterator<Vector>> {};
-} // namespace pybind11::detail
-
-namespace quintarel {
-
-namespace {
-
 template <typename T, typename = void> struct Streamable : std::false_type {};
 template <typename T>
 struct Streamable<T, std::void_t<decltype(std::declval<std::ostream &>() << std::declval<T>())>>

@@ -76,6 +76,7 @@ uint32_t engineSeed(const std::optional<unsigned int> &seed) {
 } // namespace
 
 ToyCandlestickData getToyCandlestickData(int N, const ToyCandlestickDataArgs &args) {
+    // Exactly the text callers have always seen for a negative N: keep it.
     if (N < 0)
         throw std::length_error("cannot create std::vector larger than max_size()");
     const auto n = static_cast<size_t>(N);
