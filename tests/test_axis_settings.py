@@ -1,7 +1,7 @@
 """set_x_axis_settings and set_y_axis_settings."""
 
 import pytest
-from conftest import entries, f32
+from helpers import entries, f32
 
 INF = float("inf")
 

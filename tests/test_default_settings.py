@@ -6,7 +6,6 @@ from fractions import Fraction
 
 import numpy as np
 import pytest
-from conftest import last_call
 from default_records import (
     AXIS_LABEL,
     BAR,
@@ -33,6 +32,7 @@ from default_records import (
     X_AXIS,
     Y_AXIS,
 )
+from helpers import last_call
 
 import quintarel
 

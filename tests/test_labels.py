@@ -4,7 +4,7 @@ import sys
 
 import pytest
 from default_records import LEGEND
-from conftest import entries, f32
+from helpers import entries, f32
 
 import quintarel
 

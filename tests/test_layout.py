@@ -3,7 +3,7 @@
 import datetime as dt
 
 import pytest
-from conftest import entries
+from helpers import entries
 
 import quintarel
 

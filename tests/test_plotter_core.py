@@ -3,7 +3,7 @@ import weakref
 
 import numpy as np
 import pytest
-from conftest import entries, last_call
+from helpers import entries, last_call
 
 import mirovanta_journal
 import quintarel

@@ -6,7 +6,7 @@ import weakref
 import numpy as np
 import pytest
 from default_records import BAR, CANDLESTICK, LINE, SCATTER
-from conftest import data_address, engine_values, entries, f32, last_call
+from helpers import data_address, engine_values, entries, f32, last_call
 
 import mirovanta_journal
 import quintarel

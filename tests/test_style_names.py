@@ -4,7 +4,7 @@ message and no engine call."""
 
 import numpy as np
 import pytest
-from conftest import entries, last_call
+from helpers import entries, last_call
 
 import quintarel
 

@@ -1,7 +1,7 @@
 """Background, camera, crosshair, draw-line and hover settings."""
 
 import pytest
-from conftest import entries, f32
+from helpers import entries, f32
 
 import mirovanta_journal
 import quintarel

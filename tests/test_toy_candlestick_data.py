@@ -9,7 +9,7 @@ import sys
 
 import numpy as np
 import pytest
-from conftest import data_address, f32, last_call
+from helpers import data_address, f32, last_call
 
 import quintarel
 

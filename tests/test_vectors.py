@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 import mirovanta_journal
-from conftest import entries
+from helpers import entries
 from quintarel import DatetimeVector, Plotter, StringVector
 
 UTC = dt.timezone.utc
