@@ -34,3 +34,17 @@ def engine_values(address, count, dtype):
         return []
     buffer = (ctypes.c_char * (count * np.dtype(dtype).itemsize)).from_address(address)
     return np.frombuffer(buffer, dtype=dtype).tolist()
+
+
+def assert_refused_before_engine(plotter, call, error=TypeError, match=None, message=None):
+    """call(plotter) raises error (its text searched by match, or equal to
+    message) and the plotter's engine received nothing."""
+    with pytest.raises(error, match=match) as raised:
+        call(plotter)
+    if message is not None:
+        assert str(raised.value) == message
+    # The traceback holds this frame: dropping the exception here frees the
+    # plotter now, not at some later collection that tests counting engine
+    # lifetimes would see.
+    del raised
+    assert entries(plotter) == []

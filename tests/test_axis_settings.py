@@ -1,7 +1,7 @@
 """set_x_axis_settings and set_y_axis_settings."""
 
 import pytest
-from helpers import entries, f32
+from helpers import assert_refused_before_engine, entries, f32
 
 INF = float("inf")
 
@@ -154,9 +154,9 @@ def test_subplot_index_reaches_the_engine_unchanged(plotter, axis, index):
     ],
 )
 def test_arguments_that_do_not_convert_are_type_errors(plotter, axis, kwargs):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        set_axis(plotter, axis, **kwargs)
-    assert entries(plotter) == []
+    assert_refused_before_engine(
+        plotter, lambda p: set_axis(p, axis, **kwargs), match="incompatible function arguments"
+    )
 
 
 @pytest.mark.parametrize(
@@ -170,9 +170,7 @@ def test_arguments_that_do_not_convert_are_type_errors(plotter, axis, kwargs):
     ids=lambda v: v if isinstance(v, str) else None,
 )
 def test_decimal_places_type_errors(plotter, call, what):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        call(plotter)
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, match="incompatible function arguments")
 
 
 def test_tenth_positional_argument_differs_between_axes(plotter):

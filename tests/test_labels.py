@@ -4,7 +4,7 @@ import sys
 
 import pytest
 from default_records import LEGEND
-from helpers import entries, f32
+from helpers import assert_refused_before_engine, entries, f32
 
 import quintarel
 
@@ -95,11 +95,7 @@ def test_text_setter_sends_text_and_record(plotter, setter, args, kwargs, text, 
     ],
 )
 def test_text_setter_failures(plotter, setter, kwargs, error, message):
-    with pytest.raises(error) as raised:
-        getattr(plotter, setter)(**kwargs)
-    if message is not None:
-        assert str(raised.value) == message
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, lambda p: getattr(p, setter)(**kwargs), error, message=message)
 
 
 LEGEND_DEFAULTS = LEGEND
@@ -217,8 +213,4 @@ def test_legend_copies_its_labels_and_ties_nothing(plotter):
     ],
 )
 def test_legend_failures(plotter, args, kwargs, error, message):
-    with pytest.raises(error) as raised:
-        plotter.set_legend(*args, **kwargs)
-    if message is not None:
-        assert str(raised.value) == message
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, lambda p: p.set_legend(*args, **kwargs), error, message=message)

@@ -3,7 +3,7 @@
 import datetime as dt
 
 import pytest
-from helpers import entries
+from helpers import assert_refused_before_engine, entries
 
 import quintarel
 
@@ -219,9 +219,9 @@ def test_x_limits_min_and_max_independently(plotter):
 )
 @pytest.mark.parametrize("side", ["min", "max"])
 def test_x_limits_that_no_alternative_accepts(plotter, side, given):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        plotter.set_x_limits(**{side: given})
-    assert entries(plotter) == []
+    assert_refused_before_engine(
+        plotter, lambda p: p.set_x_limits(**{side: given}), match="incompatible function arguments"
+    )
 
 
 @pytest.mark.parametrize(
@@ -264,9 +264,7 @@ def test_x_limits_that_no_alternative_accepts(plotter, side, given):
     ],
 )
 def test_arguments_that_do_not_convert_are_type_errors(plotter, call):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        call(plotter)
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, match="incompatible function arguments")
 
 
 def test_uninitialised_plotter_is_refused():

@@ -3,7 +3,7 @@ import weakref
 
 import numpy as np
 import pytest
-from helpers import entries, last_call
+from helpers import assert_refused_before_engine, entries, last_call
 
 import mirovanta_journal
 import quintarel
@@ -207,9 +207,7 @@ class TestFrameGrab:
 
     @pytest.mark.parametrize("value", [1.0, "0", [0]], ids=["float", "str", "list"])
     def test_row_of_wrong_type_is_a_type_error(self, plotter, value):
-        with pytest.raises(TypeError):
-            plotter._grab_frame_buffer(row=value)
-        assert entries(plotter) == []
+        assert_refused_before_engine(plotter, lambda p: p._grab_frame_buffer(row=value))
 
 
 # pybind11's translation of engine exceptions, one row per standard exception.

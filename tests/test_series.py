@@ -6,7 +6,7 @@ import weakref
 import numpy as np
 import pytest
 from default_records import BAR, CANDLESTICK, LINE, SCATTER
-from helpers import data_address, engine_values, entries, f32, last_call
+from helpers import assert_refused_before_engine, data_address, engine_values, entries, f32, last_call
 
 import mirovanta_journal
 import quintarel
@@ -98,9 +98,11 @@ class TestOverloads:
         ids=["list-of-str", "list-of-datetime", "tuple", "str", "ndarray"],
     )
     def test_anything_but_the_two_vectors_is_a_type_error(self, plotter, method, dates):
-        with pytest.raises(TypeError, match=f"{method}\\(\\): incompatible function arguments"):
-            draw(plotter, method, fresh_arrays(method), dates=dates)
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: draw(p, method, fresh_arrays(method), dates=dates),
+            match=f"{method}\\(\\): incompatible function arguments",
+        )
 
     def test_a_float64_array_still_takes_the_datetime_overload(self, plotter, days):
         plotter.line(np.arange(3.0), days)
@@ -139,9 +141,11 @@ class TestOverloads:
         ids=["none", "list-of-str", "list-of-datetime", "str"],
     )
     def test_scatter_x_that_fits_no_alternative_is_a_type_error(self, plotter, x):
-        with pytest.raises(TypeError, match="scatter\\(\\): incompatible function arguments"):
-            plotter.scatter(x, np.ones(1, np.float32))
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: p.scatter(x, np.ones(1, np.float32)),
+            match="scatter\\(\\): incompatible function arguments",
+        )
 
 
 class TestArrays:
@@ -247,9 +251,12 @@ class TestArrays:
         ids=["float", "none", "numpy-scalar", "0-d-array", "candlestick-low", "scatter-x", "scatter-y"],
     )
     def test_values_without_a_dimension_are_refused_before_the_engine(self, plotter, call, keyword):
-        with pytest.raises(ValueError, match=f"^{keyword} must be an array with at least one dimension$"):
-            call(plotter, np.zeros(5, np.float32))
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: call(p, np.zeros(5, np.float32)),
+            ValueError,
+            match=f"^{keyword} must be an array with at least one dimension$",
+        )
 
     def test_differing_lengths_reach_the_engine_unchanged(self, plotter):
         plotter.candlestick(*(np.zeros(n, np.float32) for n in (5, 5, 4, 6)))
@@ -332,11 +339,11 @@ class TestTies:
     def test_nothing_is_tied_after_a_type_error(self, method, kwargs):
         plotter = quintarel.Plotter()
         arrays, more, refs = weak_arguments(method)
-        with pytest.raises(TypeError, match="incompatible function arguments"):
-            draw(plotter, method, arrays, **more, **kwargs)
+        assert_refused_before_engine(
+            plotter, lambda p: draw(p, method, arrays, **more, **kwargs), match="incompatible function arguments"
+        )
         del arrays, more
         assert not any(alive(refs))
-        assert entries(plotter) == []
 
     @pytest.mark.parametrize(
         ("method", "make"),
@@ -441,9 +448,9 @@ class TestSettings:
     @pytest.mark.parametrize("mode", ["FULL", "line", "full ", ""])
     def test_unknown_candlestick_modes_never_reach_the_engine(self, plotter, mode):
         a = np.zeros(1, np.float32)
-        with pytest.raises(ValueError, match="^Invalid candle stick mode\\.'$"):
-            plotter.candlestick(a, a, a, a, mode=mode)
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter, lambda p: p.candlestick(a, a, a, a, mode=mode), ValueError, match="^Invalid candle stick mode\\.'$"
+        )
 
     def test_every_line_keyword_by_position(self, plotter):
         plotter.line(np.zeros(1, np.float32), None, 0, [], 0.1, 7, True)
@@ -486,12 +493,13 @@ class TestSettings:
 
     @pytest.mark.parametrize("shape", ["Circle", "cross ", "triangle", ""])
     def test_unknown_scatter_shapes_never_reach_the_engine(self, plotter, shape):
-        with pytest.raises(ValueError, match="^Invalid scatter shape\\.$"):
-            plotter.scatter(np.zeros(1, np.int32), [1.0], shape=shape)
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: p.scatter(np.zeros(1, np.int32), [1.0], shape=shape),
+            ValueError,
+            match="^Invalid scatter shape\\.$",
+        )
 
     @pytest.mark.parametrize("method", ALL_SERIES)
     def test_a_float_subplot_index_is_a_type_error(self, plotter, method):
-        with pytest.raises(TypeError):
-            draw(plotter, method, fresh_arrays(method), linked_subplot_idx=0.0)
-        assert entries(plotter) == []
+        assert_refused_before_engine(plotter, lambda p: draw(p, method, fresh_arrays(method), linked_subplot_idx=0.0))

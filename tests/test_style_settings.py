@@ -1,7 +1,7 @@
 """Background, camera, crosshair, draw-line and hover settings."""
 
 import pytest
-from helpers import entries, f32
+from helpers import assert_refused_before_engine, entries, f32
 
 import mirovanta_journal
 import quintarel
@@ -186,9 +186,7 @@ def test_values_at_the_edge_of_their_type_pass(plotter, call, field, expected):
     ],
 )
 def test_arguments_that_do_not_convert_are_type_errors(plotter, call):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        call(plotter)
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, match="incompatible function arguments")
 
 
 # Conversion runs before any name is parsed, and display_mode is parsed
@@ -213,11 +211,7 @@ def test_arguments_that_do_not_convert_are_type_errors(plotter, call):
     ],
 )
 def test_failure_precedence(plotter, call, error, message):
-    with pytest.raises(error) as raised:
-        call(plotter)
-    if message is not None:
-        assert str(raised.value) == message
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, error, message=message)
 
 
 def test_engine_exceptions_pass_through(plotter):

@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 import mirovanta_journal
-from helpers import entries
+from helpers import assert_refused_before_engine
 from quintarel import DatetimeVector, Plotter, StringVector
 
 UTC = dt.timezone.utc
@@ -230,9 +230,9 @@ class TestUninitialised:
         ],
     )
     def test_plotter_arguments_are_refused_before_the_engine(self, plotter, vector_class, call):
-        with pytest.raises(TypeError, match=not_initialised(vector_class)):
-            call(plotter, vector_class.__new__(vector_class))
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter, lambda p: call(p, vector_class.__new__(vector_class)), match=not_initialised(vector_class)
+        )
 
     @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
     def test_an_iterator_made_with_new_is_refused(self, vector_class, item, bad):
