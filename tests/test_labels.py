@@ -71,33 +71,6 @@ def test_text_setter_sends_text_and_record(plotter, setter, args, kwargs, text, 
     assert list(entry["settings"].items()) == list(expected.items())
 
 
-@pytest.mark.parametrize(
-    ("kwargs", "error", "message"),
-    [
-        ({"text": "t", "font": "Arial"}, ValueError, "Invalid font."),
-        ({"text": "t", "font": "arial "}, ValueError, "Invalid font."),
-        ({"text": "t", "font": "bad", "font_size": "big"}, TypeError, None),
-        ({"text": "t", "font": "bad", "color": "red"}, TypeError, None),
-        ({"text": "t", "font_size": 2**31}, TypeError, None),
-        ({"text": "t", "weight": None}, TypeError, None),
-        ({"text": None}, TypeError, None),
-        ({}, TypeError, None),
-    ],
-    ids=[
-        "font-capitalised",
-        "font-trailing-blank",
-        "font-size-before-font",
-        "colour-before-font",
-        "font-size-beyond-32-bits",
-        "none-weight",
-        "none-text",
-        "missing-text",
-    ],
-)
-def test_text_setter_failures(plotter, setter, kwargs, error, message):
-    assert_refused_before_engine(plotter, lambda p: getattr(p, setter)(**kwargs), error, message=message)
-
-
 LEGEND_DEFAULTS = LEGEND
 LEGEND_FLOATS = list(LEGEND_DEFAULTS)[:10]
 
@@ -183,34 +156,52 @@ def test_legend_copies_its_labels_and_ties_nothing(plotter):
     assert entries(plotter)[0]["label_names"] == [b"a", b"b"]
 
 
-@pytest.mark.parametrize(
-    ("args", "kwargs", "error", "message"),
-    [
-        ((quintarel.StringVector(),), {"font": "Arial"}, ValueError, "Invalid font."),
-        ((quintarel.StringVector(),), {"font": "consola "}, ValueError, "Invalid font."),
-        ((quintarel.StringVector(),), {"font": "bad", "font_size": 1.5}, TypeError, None),
-        ((["a", "b"],), {}, TypeError, None),
-        ((None,), {}, TypeError, None),
-        (("ab",), {}, TypeError, None),
-        ((quintarel.DatetimeVector(),), {}, TypeError, None),
-        ((), {}, TypeError, None),
-        ((quintarel.StringVector(),), {"box_color": None}, TypeError, None),
-        ((quintarel.StringVector(),), {"linked_subplot_idx": None}, TypeError, None),
-        ((quintarel.StringVector(),), {"x_box_pad": None}, TypeError, None),
-    ],
-    ids=[
-        "font-capitalised",
+# Rows with the same case name fail for the same reason in different methods.
+LABEL_FAILURES = [
+    # methods, args, kwargs, error, message, case
+    (TEXT_SETTERS, (), {"text": "t", "font": "Arial"}, ValueError, "Invalid font.", "font-capitalised"),
+    (["set_legend"], (quintarel.StringVector(),), {"font": "Arial"}, ValueError, "Invalid font.", "font-capitalised"),
+    (TEXT_SETTERS, (), {"text": "t", "font": "arial "}, ValueError, "Invalid font.", "font-trailing-blank"),
+    (
+        ["set_legend"],
+        (quintarel.StringVector(),),
+        {"font": "consola "},
+        ValueError,
+        "Invalid font.",
         "font-trailing-blank",
+    ),
+    (TEXT_SETTERS, (), {"text": "t", "font": "bad", "font_size": "big"}, TypeError, None, "font-size-before-font"),
+    (
+        ["set_legend"],
+        (quintarel.StringVector(),),
+        {"font": "bad", "font_size": 1.5},
+        TypeError,
+        None,
         "font-size-before-font",
-        "plain-list-labels",
-        "none-labels",
-        "str-labels",
-        "datetime-labels",
-        "missing-labels",
-        "none-box-colour",
-        "none-subplot-index",
-        "none-float",
+    ),
+    (TEXT_SETTERS, (), {"text": "t", "font": "bad", "color": "red"}, TypeError, None, "colour-before-font"),
+    (TEXT_SETTERS, (), {"text": "t", "font_size": 2**31}, TypeError, None, "font-size-beyond-32-bits"),
+    (TEXT_SETTERS, (), {"text": "t", "weight": None}, TypeError, None, "none-weight"),
+    (TEXT_SETTERS, (), {"text": None}, TypeError, None, "none-text"),
+    (TEXT_SETTERS, (), {}, TypeError, None, "missing-text"),
+    (["set_legend"], (["a", "b"],), {}, TypeError, None, "plain-list-labels"),
+    (["set_legend"], (None,), {}, TypeError, None, "none-labels"),
+    (["set_legend"], ("ab",), {}, TypeError, None, "str-labels"),
+    (["set_legend"], (quintarel.DatetimeVector(),), {}, TypeError, None, "datetime-labels"),
+    (["set_legend"], (), {}, TypeError, None, "missing-labels"),
+    (["set_legend"], (quintarel.StringVector(),), {"box_color": None}, TypeError, None, "none-box-colour"),
+    (["set_legend"], (quintarel.StringVector(),), {"linked_subplot_idx": None}, TypeError, None, "none-subplot-index"),
+    (["set_legend"], (quintarel.StringVector(),), {"x_box_pad": None}, TypeError, None, "none-float"),
+]
+
+
+@pytest.mark.parametrize(
+    ("method", "args", "kwargs", "error", "message"),
+    [
+        pytest.param(method, args, kwargs, error, message, id=f"{method}-{case}")
+        for methods, args, kwargs, error, message, case in LABEL_FAILURES
+        for method in methods
     ],
 )
-def test_legend_failures(plotter, args, kwargs, error, message):
-    assert_refused_before_engine(plotter, lambda p: p.set_legend(*args, **kwargs), error, message=message)
+def test_label_failures(plotter, method, args, kwargs, error, message):
+    assert_refused_before_engine(plotter, lambda p: getattr(p, method)(*args, **kwargs), error, message=message)
