@@ -31,34 +31,28 @@ def sent(plotter):
 @pytest.mark.parametrize(
     ("args", "kwargs", "text", "settings"),
     [
-        (("Price",), {}, b"Price", {}),
-        (("",), {}, b"", {}),
-        (("\u00e9t\u00e9 \u2191",), {}, "\u00e9t\u00e9 \u2191".encode(), {}),
-        ((b"raw\xff",), {}, b"raw\xff", {}),
-        (
+        pytest.param(("Price",), {}, b"Price", {}, id="text-only"),
+        pytest.param(("",), {}, b"", {}, id="empty-text"),
+        pytest.param(("\u00e9t\u00e9 \u2191",), {}, "\u00e9t\u00e9 \u2191".encode(), {}, id="unicode-text"),
+        pytest.param((b"raw\xff",), {}, b"raw\xff", {}, id="bytes-text"),
+        pytest.param(
             ("t", "consola", "", 7, [0.1, 0.2, 0.3]),
             {},
             b"t",
             {"font": 1, "weight": b"", "font_size": 7, "color": [f32(0.1), f32(0.2), f32(0.3)]},
+            id="positional",
         ),
-        (
+        pytest.param(
             (),
             {"color": [], "font_size": -(2**31), "weight": "Heavy Italic", "font": "arial", "text": "t"},
             b"t",
             {"weight": b"Heavy Italic", "font_size": -(2**31), "color": []},
+            id="keywords-reversed",
         ),
-        (("t",), {"color": [1, 1, 1, 1, 0.5]}, b"t", {"color": [1.0, 1.0, 1.0, 1.0, 0.5]}),
-        (("t",), {"color": None}, b"t", {"color": None}),
-    ],
-    ids=[
-        "text-only",
-        "empty-text",
-        "unicode-text",
-        "bytes-text",
-        "positional",
-        "keywords-reversed",
-        "five-component-colour",
-        "none-colour",
+        pytest.param(
+            ("t",), {"color": [1, 1, 1, 1, 0.5]}, b"t", {"color": [1.0, 1.0, 1.0, 1.0, 0.5]}, id="five-component-colour"
+        ),
+        pytest.param(("t",), {"color": None}, b"t", {"color": None}, id="none-colour"),
     ],
 )
 def test_text_setter_sends_text_and_record(plotter, setter, args, kwargs, text, settings):
@@ -95,8 +89,12 @@ def test_legend_every_argument_by_position(plotter):
 @pytest.mark.parametrize("keyword", LEGEND_FLOATS)
 @pytest.mark.parametrize(
     ("given", "expected"),
-    [(0.1, f32(0.1)), (1e39, INF), (-1e39, -INF), (3, 3.0)],
-    ids=["0.1", "beyond-float", "below-float", "int"],
+    [
+        pytest.param(0.1, f32(0.1), id="0.1"),
+        pytest.param(1e39, INF, id="beyond-float"),
+        pytest.param(-1e39, -INF, id="below-float"),
+        pytest.param(3, 3.0, id="int"),
+    ],
 )
 def test_legend_floats_are_32_bit(plotter, keyword, given, expected):
     plotter.set_legend(quintarel.StringVector(), **{keyword: given})
@@ -106,18 +104,17 @@ def test_legend_floats_are_32_bit(plotter, keyword, given, expected):
 @pytest.mark.parametrize(
     ("kwargs", "settings"),
     [
-        ({"font_color": []}, {"font_color": []}),
-        ({"font_color": [1, 0, 0, 1, 1]}, {"font_color": [1.0, 0.0, 0.0, 1.0, 1.0]}),
-        ({"box_color": []}, {"box_color": []}),
-        ({"box_color": (0.2, 0.4, 0.6)}, {"box_color": [f32(0.2), f32(0.4), f32(0.6)]}),
-        ({"font_size": 2**31 - 1}, {"font_size": 2**31 - 1}),
-    ],
-    ids=[
-        "empty-font-colour",
-        "five-component-font-colour",
-        "empty-box-colour",
-        "three-component-box-colour",
-        "largest-font-size",
+        pytest.param({"font_color": []}, {"font_color": []}, id="empty-font-colour"),
+        pytest.param(
+            {"font_color": [1, 0, 0, 1, 1]}, {"font_color": [1.0, 0.0, 0.0, 1.0, 1.0]}, id="five-component-font-colour"
+        ),
+        pytest.param({"box_color": []}, {"box_color": []}, id="empty-box-colour"),
+        pytest.param(
+            {"box_color": (0.2, 0.4, 0.6)},
+            {"box_color": [f32(0.2), f32(0.4), f32(0.6)]},
+            id="three-component-box-colour",
+        ),
+        pytest.param({"font_size": 2**31 - 1}, {"font_size": 2**31 - 1}, id="largest-font-size"),
     ],
 )
 def test_legend_colours_and_sizes_pass_as_given(plotter, kwargs, settings):
@@ -127,8 +124,11 @@ def test_legend_colours_and_sizes_pass_as_given(plotter, kwargs, settings):
 
 @pytest.mark.parametrize(
     ("labels", "expected"),
-    [([], []), (["a"], [b"a"]), (["", "b", "\u00e9"], [b"", b"b", "\u00e9".encode()])],
-    ids=["empty", "one", "three"],
+    [
+        pytest.param([], [], id="empty"),
+        pytest.param(["a"], [b"a"], id="one"),
+        pytest.param(["", "b", "\u00e9"], [b"", b"b", "\u00e9".encode()], id="three"),
+    ],
 )
 def test_legend_labels_and_default_index(plotter, labels, expected):
     plotter.set_legend(quintarel.StringVector(labels))

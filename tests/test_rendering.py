@@ -58,13 +58,12 @@ class TestBackground:
     @pytest.mark.parametrize(
         ("kwargs", "background", "expected"),
         [
-            ({}, None, WHITE),
-            ({"color_mode": "dark"}, None, (30, 30, 34, 255)),
-            ({}, [0.0, 0.0, 1.0], (0, 0, 255, 255)),
-            ({"color_mode": "dark"}, [1.0, 0.0, 0.0, 0.5], (255, 0, 0, 128)),
-            ({}, [1.0, 0.0], WHITE),
+            pytest.param({}, None, WHITE, id="light"),
+            pytest.param({"color_mode": "dark"}, None, (30, 30, 34, 255), id="dark"),
+            pytest.param({}, [0.0, 0.0, 1.0], (0, 0, 255, 255), id="set-rgb"),
+            pytest.param({"color_mode": "dark"}, [1.0, 0.0, 0.0, 0.5], (255, 0, 0, 128), id="set-with-alpha"),
+            pytest.param({}, [1.0, 0.0], WHITE, id="too-short-is-ignored"),
         ],
-        ids=["light", "dark", "set-rgb", "set-with-alpha", "too-short-is-ignored"],
     )
     def test_corners_show_the_background(self, kwargs, background, expected):
         p = quintarel.Plotter(200, 150, **kwargs)
@@ -78,12 +77,11 @@ class TestBackground:
     @pytest.mark.parametrize(
         ("colour", "expected"),
         [
-            ([0.0, 0.0, 1.0, 0.5], (127, 127, 255, 255)),
-            ([0.0, 0.0, 1.0], (0, 0, 255, 255)),
-            ([0.0, 0.0, 1.0, 1.0, 0.0], (0, 0, 255, 255)),
-            ([1.0, 0.0], (8, 153, 129, 255)),
+            pytest.param([0.0, 0.0, 1.0, 0.5], (127, 127, 255, 255), id="blends-by-alpha"),
+            pytest.param([0.0, 0.0, 1.0], (0, 0, 255, 255), id="missing-alpha-is-opaque"),
+            pytest.param([0.0, 0.0, 1.0, 1.0, 0.0], (0, 0, 255, 255), id="extra-component-ignored"),
+            pytest.param([1.0, 0.0], (8, 153, 129, 255), id="too-short-gives-default"),
         ],
-        ids=["blends-by-alpha", "missing-alpha-is-opaque", "extra-component-ignored", "too-short-gives-default"],
     )
     def test_series_colour(self, colour, expected):
         p = bare()
@@ -137,8 +135,11 @@ class TestCandlesticks:
 
     @pytest.mark.parametrize(
         ("mode", "wick", "caps"),
-        [("full", True, True), ("no_caps", True, False), ("body_only", False, False)],
-        ids=["full", "no-caps", "body-only"],
+        [
+            pytest.param("full", True, True, id="full"),
+            pytest.param("no_caps", True, False, id="no-caps"),
+            pytest.param("body_only", False, False, id="body-only"),
+        ],
     )
     def test_mode_draws_body_wick_and_caps(self, mode, wick, caps):
         p = bare()
@@ -155,7 +156,7 @@ class TestCandlesticks:
         assert not up[top, centre + 20]
 
     @pytest.mark.parametrize(
-        ("mode", "row"), [("line_open", 5), ("line_close", 95)], ids=["open", "close"]
+        ("mode", "row"), [pytest.param("line_open", 5, id="open"), pytest.param("line_close", 95, id="close")]
     )
     def test_line_modes_draw_a_line_through_opens_or_closes(self, mode, row):
         p = bare()
@@ -166,7 +167,9 @@ class TestCandlesticks:
         rows = rows_of(painted(image, UP), 50)
         assert 1 <= len(rows) <= 2 and abs(rows.mean() - row) <= 1
 
-    @pytest.mark.parametrize("bad", [np.nan, np.inf, -np.inf], ids=["nan", "inf", "minus-inf"])
+    @pytest.mark.parametrize(
+        "bad", [pytest.param(np.nan, id="nan"), pytest.param(np.inf, id="inf"), pytest.param(-np.inf, id="minus-inf")]
+    )
     def test_candle_with_a_value_that_is_not_finite_is_skipped(self, bad):
         p = bare(90, 100)
         candles(p, [1, 1, 1], [3, bad, 3], [0, 0, 0], [2, 2, 2])
@@ -225,7 +228,7 @@ class TestLayout:
         assert (width, height, frame.size) == (120, 80, 120 * 80 * 4)
 
     @pytest.mark.parametrize(
-        ("axis_right", "axis_column"), [(True, 149), (False, 50)], ids=["right", "left"]
+        ("axis_right", "axis_column"), [pytest.param(True, 149, id="right"), pytest.param(False, 50, id="left")]
     )
     def test_y_axis_stands_on_the_side_asked_for(self, axis_right, axis_column):
         p = quintarel.Plotter(200, 100, axis_right=axis_right, height_margin_size=0)
@@ -238,22 +241,13 @@ class TestLayout:
     @pytest.mark.parametrize(
         ("call", "error"),
         [
-            (lambda p: p._grab_frame_buffer(row=0), ValueError),
-            (lambda p: p._grab_frame_buffer(col=0), ValueError),
-            (lambda p: p._grab_frame_buffer(1, 1), IndexError),
-            (lambda p: p.add_subplot(0, 1, 0, 1), ValueError),
-            (lambda p: p.add_subplot(0, 1, 1, -1), ValueError),
-            (lambda p: p.add_subplot(0, 0, 2, 1), ValueError),
-            (lambda p: p.set_active_subplot(0, 5), IndexError),
-        ],
-        ids=[
-            "grab-row-only",
-            "grab-col-only",
-            "grab-empty-cell",
-            "zero-row-span",
-            "negative-col-span",
-            "overlap",
-            "activate-empty-cell",
+            pytest.param(lambda p: p._grab_frame_buffer(row=0), ValueError, id="grab-row-only"),
+            pytest.param(lambda p: p._grab_frame_buffer(col=0), ValueError, id="grab-col-only"),
+            pytest.param(lambda p: p._grab_frame_buffer(1, 1), IndexError, id="grab-empty-cell"),
+            pytest.param(lambda p: p.add_subplot(0, 1, 0, 1), ValueError, id="zero-row-span"),
+            pytest.param(lambda p: p.add_subplot(0, 1, 1, -1), ValueError, id="negative-col-span"),
+            pytest.param(lambda p: p.add_subplot(0, 0, 2, 1), ValueError, id="overlap"),
+            pytest.param(lambda p: p.set_active_subplot(0, 5), IndexError, id="activate-empty-cell"),
         ],
     )
     def test_layout_errors(self, call, error):
@@ -266,7 +260,12 @@ class TestLayout:
 
 class TestAxes:
     @pytest.mark.parametrize(
-        ("limits", "row"), [((0, 10), 50), ((0, 20), 75), ((-10, 10), 25)], ids=["0-10", "0-20", "-10-10"]
+        ("limits", "row"),
+        [
+            pytest.param((0, 10), 50, id="0-10"),
+            pytest.param((0, 20), 75, id="0-20"),
+            pytest.param((-10, 10), 25, id="-10-10"),
+        ],
     )
     def test_y_limits_move_a_line(self, limits, row):
         p = bare()
@@ -317,14 +316,14 @@ class TestAxes:
     @pytest.mark.parametrize(
         ("dates", "limits"),
         [
-            (None, (2, 5)),
-            (quintarel.StringVector(list("abcdefghij")), ("c", "f")),
-            (
+            pytest.param(None, (2, 5), id="positions"),
+            pytest.param(quintarel.StringVector(list("abcdefghij")), ("c", "f"), id="labels"),
+            pytest.param(
                 quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in range(1, 11)]),
                 (dt.datetime(2024, 1, 2, 12), dt.datetime(2024, 1, 6, 12)),
+                id="dates",
             ),
         ],
-        ids=["positions", "labels", "dates"],
     )
     def test_x_limits_clip_the_view(self, dates, limits):
         rng = np.random.default_rng(5)
@@ -364,7 +363,7 @@ class TestSeriesData:
         assert two[:, 25].any() and two[:, 75].any()
         assert three[:, 17].any() and three[:, 50].any() and three[:, 83].any()
 
-    @pytest.mark.parametrize("bad", [np.nan, np.inf], ids=["nan", "inf"])
+    @pytest.mark.parametrize("bad", [pytest.param(np.nan, id="nan"), pytest.param(np.inf, id="inf")])
     def test_line_breaks_where_a_value_is_not_finite(self, bad):
         p = bare()
         p.line(f32(1, 2, 3, bad, 5, 6, 7, 8, 9, 10), color=BLUE, width=1.0)
@@ -385,11 +384,10 @@ class TestSeriesData:
     @pytest.mark.parametrize(
         "x",
         [
-            np.array([2], dtype=np.int32),
-            quintarel.StringVector(["c"]),
-            quintarel.DatetimeVector([dt.datetime(2024, 1, 3)]),
+            pytest.param(np.array([2], dtype=np.int32), id="position"),
+            pytest.param(quintarel.StringVector(["c"]), id="label"),
+            pytest.param(quintarel.DatetimeVector([dt.datetime(2024, 1, 3)]), id="date"),
         ],
-        ids=["position", "label", "date"],
     )
     def test_scatter_x_finds_its_position(self, x):
         p = bare(90, 100)
@@ -403,8 +401,10 @@ class TestSeriesData:
 
     @pytest.mark.parametrize(
         "x",
-        [quintarel.StringVector(["z"]), quintarel.DatetimeVector([dt.datetime(2024, 1, 4)])],
-        ids=["unknown-label", "unknown-date"],
+        [
+            pytest.param(quintarel.StringVector(["z"]), id="unknown-label"),
+            pytest.param(quintarel.DatetimeVector([dt.datetime(2024, 1, 4)]), id="unknown-date"),
+        ],
     )
     def test_scatter_x_without_a_match_is_not_drawn(self, x):
         p = bare()
@@ -416,11 +416,10 @@ class TestSeriesData:
     @pytest.mark.parametrize(
         ("shape", "widths_fit"),
         [
-            ("triangle_up", lambda w: (np.diff(w) >= 0).all() and w[0] < w[-1]),
-            ("triangle_down", lambda w: (np.diff(w) <= 0).all() and w[0] > w[-1]),
-            ("circle", lambda w: (w == w[::-1]).all() and w[0] < w[len(w) // 2]),
+            pytest.param("triangle_up", lambda w: (np.diff(w) >= 0).all() and w[0] < w[-1], id="triangle-up"),
+            pytest.param("triangle_down", lambda w: (np.diff(w) <= 0).all() and w[0] > w[-1], id="triangle-down"),
+            pytest.param("circle", lambda w: (w == w[::-1]).all() and w[0] < w[len(w) // 2], id="circle"),
         ],
-        ids=["triangle-up", "triangle-down", "circle"],
     )
     def test_marker_shape(self, shape, widths_fit):
         p = bare()

@@ -27,7 +27,12 @@ NOT_FONTS = ["Arial", "arial ", " arial", "", "ari", "consolas"]
 
 @pytest.mark.parametrize("use", FONT_USERS.values(), ids=FONT_USERS.keys())
 @pytest.mark.parametrize(
-    ("name", "value"), [("arial", 0), ("consola", 1), (b"consola", 1)], ids=["arial", "consola", "bytes"]
+    ("name", "value"),
+    [
+        pytest.param("arial", 0, id="arial"),
+        pytest.param("consola", 1, id="consola"),
+        pytest.param(b"consola", 1, id="bytes"),
+    ],
 )
 def test_font_names(plotter, use, name, value):
     use(plotter, name)
@@ -42,8 +47,11 @@ def test_font_near_misses_are_refused(plotter, use, name):
 
 @pytest.mark.parametrize(
     ("name", "value"),
-    [("always_show", 0), ("only_under_mouse", 1), ("off", 2)],
-    ids=["always-show", "only-under-mouse", "off"],
+    [
+        pytest.param("always_show", 0, id="always-show"),
+        pytest.param("only_under_mouse", 1, id="only-under-mouse"),
+        pytest.param("off", 2, id="off"),
+    ],
 )
 def test_display_modes(plotter, name, value):
     plotter.set_hover_value_settings(display_mode=name)
@@ -61,14 +69,18 @@ CANDLE_MODES = [("full", 0), ("body_only", 1), ("no_caps", 2), ("line_open", 3),
 
 
 @pytest.mark.parametrize(("name", "value"), CANDLE_MODES, ids=[n for n, _ in CANDLE_MODES])
-@pytest.mark.parametrize("dates", [None, quintarel.DatetimeVector()], ids=["no-dates", "datetime-dates"])
+@pytest.mark.parametrize(
+    "dates", [pytest.param(None, id="no-dates"), pytest.param(quintarel.DatetimeVector(), id="datetime-dates")]
+)
 def test_candlestick_modes(plotter, name, value, dates):
     plotter.candlestick(ARRAY, ARRAY, ARRAY, ARRAY, dates=dates, mode=name)
     assert last_call(plotter)["settings"]["mode"] == value
 
 
 @pytest.mark.parametrize("name", ["line", "Full", "full ", "", "line-close", "body"], ids=repr)
-@pytest.mark.parametrize("dates", [None, quintarel.DatetimeVector()], ids=["no-dates", "datetime-dates"])
+@pytest.mark.parametrize(
+    "dates", [pytest.param(None, id="no-dates"), pytest.param(quintarel.DatetimeVector(), id="datetime-dates")]
+)
 def test_candlestick_mode_near_misses_are_refused(plotter, name, dates):
     assert_refused_before_engine(
         plotter,
