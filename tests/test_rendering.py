@@ -39,7 +39,7 @@ def extent_of(mask, column):
     return rows.min(), rows.max() + 1
 
 
-def f32(*values):
+def float32_array(*values):
     return np.array(values, dtype=np.float32)
 
 
@@ -87,7 +87,7 @@ class TestBackground:
         p = bare()
         p.set_y_axis_settings(show_gridline=False)
         p.set_x_axis_settings(show_gridline=False)
-        p.bar(f32(1), color=colour)
+        p.bar(float32_array(1), color=colour)
         assert tuple(grab(p)[90, 50]) == expected
 
     def test_text_and_interactive_settings_leave_the_frame_unchanged(self):
@@ -107,7 +107,7 @@ class TestBackground:
     @pytest.mark.parametrize("series", ["candlestick", "line", "bar", "scatter"])
     def test_frame_smaller_than_its_margins_is_all_background(self, series):
         p = quintarel.Plotter(40, 30)  # margins of 50 and 25 leave no plot area
-        y = f32(1, 2, 3)
+        y = float32_array(1, 2, 3)
         labels = quintarel.StringVector(["a", "b", "c"])
         {
             "candlestick": lambda: p.candlestick(y, y, y, y, labels),
@@ -201,7 +201,7 @@ class TestLayout:
         candles(p, [1, 2], [3, 3], [0, 0], [2, 1])
         p.add_subplot(1, 1, 1, 1)
         p.set_active_subplot(1, 1)
-        p.line(f32(1, 3, 2), color=BLUE, width=1.0)
+        p.line(float32_array(1, 3, 2), color=BLUE, width=1.0)
         whole = grab(p)
         assert grab(p, 1, 1).shape == (50, 100, 4)
         assert np.array_equal(grab(p, 1, 1), whole[50:, 100:])
@@ -213,7 +213,7 @@ class TestLayout:
         p = bare()
         candles(p, [1], [3], [0], [2])
         p.add_linked_subplot(0.5)
-        p.bar(f32(5), linked_subplot_idx=1, color=BLUE)
+        p.bar(float32_array(5), linked_subplot_idx=1, color=BLUE)
         image = grab(p)
         assert painted(image, UP)[:, 50].any() and painted(image, BLUE)[:, 50].any()
         assert rows_of(painted(image, UP), 50).max() < 50
@@ -269,14 +269,14 @@ class TestAxes:
     )
     def test_y_limits_move_a_line(self, limits, row):
         p = bare()
-        p.line(f32(5, 5, 5), color=BLUE, width=1.0)
+        p.line(float32_array(5, 5, 5), color=BLUE, width=1.0)
         p.set_y_limits(*limits)
         rows = rows_of(painted(grab(p), BLUE), 50)
         assert len(rows) == 1 and abs(rows[0] - row) <= 1
 
     def test_one_fixed_end_keeps_the_other_fitted(self):
         p = bare()
-        p.line(f32(0, 10), color=BLUE, width=1.0)
+        p.line(float32_array(0, 10), color=BLUE, width=1.0)
         p.set_y_limits(max=20)
         _, bottom = extent_of(painted(grab(p), BLUE), 25)
         # fitted low end: 0 less 5% of the span 0..10
@@ -284,7 +284,7 @@ class TestAxes:
 
     def test_pinned_axis_keeps_its_range_when_the_data_changes(self):
         pinned, free = bare(), bare()
-        ys = [f32(1, 2, 3), f32(1, 2, 3)]
+        ys = [float32_array(1, 2, 3), float32_array(1, 2, 3)]
         for p, y in zip((pinned, free), ys):
             p.set_y_axis_settings(show_gridline=False)  # round values move with the range
             p.line(y, color=BLUE, width=1.0)
@@ -300,10 +300,10 @@ class TestAxes:
     def test_linked_y_axes_share_one_range(self):
         p = bare(200, 100)
         p.add_subplot(0, 0, 1, 1)
-        p.line(f32(1, 1), color=BLUE, width=1.0)
+        p.line(float32_array(1, 1), color=BLUE, width=1.0)
         p.add_subplot(0, 1, 1, 1)
         p.set_active_subplot(0, 1)
-        p.line(f32(3, 3), color=BLUE, width=1.0)
+        p.line(float32_array(3, 3), color=BLUE, width=1.0)
         image = grab(p)
         assert rows_of(painted(image, BLUE), 50).tolist() == rows_of(painted(image, BLUE), 150).tolist()
         p.link_y_axes()
@@ -340,7 +340,7 @@ class TestAxes:
             p = bare(anti_aliasing_samples=samples)
             p.set_x_axis_settings(show_gridline=False, axis_linewidth=0.0)
             p.set_y_axis_settings(show_gridline=False, axis_linewidth=0.0)
-            p.line(f32(0, 3, 1, 4), color=BLUE, width=1.0)
+            p.line(float32_array(0, 3, 1, 4), color=BLUE, width=1.0)
             return grab(p)
 
         def colours(image):
@@ -366,15 +366,15 @@ class TestSeriesData:
     @pytest.mark.parametrize("bad", [pytest.param(np.nan, id="nan"), pytest.param(np.inf, id="inf")])
     def test_line_breaks_where_a_value_is_not_finite(self, bad):
         p = bare()
-        p.line(f32(1, 2, 3, bad, 5, 6, 7, 8, 9, 10), color=BLUE, width=1.0)
+        p.line(float32_array(1, 2, 3, bad, 5, 6, 7, 8, 9, 10), color=BLUE, width=1.0)
         blue = painted(grab(p), BLUE)
         assert blue[:, 25].any() and blue[:, 55].any()
         assert not blue[:, 26:45].any()
 
     def test_bars_stand_on_min_value_or_the_pane_edge(self):
         on_zero, on_edge = bare(), bare()
-        on_zero.bar(f32(4, 8), color=BLUE, min_value=0)
-        on_edge.bar(f32(4, 8), color=BLUE)
+        on_zero.bar(float32_array(4, 8), color=BLUE, min_value=0)
+        on_edge.bar(float32_array(4, 8), color=BLUE)
         top, bottom = extent_of(painted(grab(on_zero), BLUE), 25)
         assert abs(top - y_row(4, -0.4, 8.4)) <= 1
         assert abs(bottom - y_row(0, -0.4, 8.4)) <= 1
@@ -393,9 +393,9 @@ class TestSeriesData:
         p = bare(90, 100)
         labels = quintarel.StringVector(["a", "b", "c"])
         dates = quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in (1, 2, 3)])
-        p.line(f32(0, 10, 0), dates=labels)
-        p.line(f32(0, 10, 0), dates=dates)
-        p.scatter(x, f32(5), shape="circle", color=BLUE, fixed_size=False, marker_size_free=8)
+        p.line(float32_array(0, 10, 0), dates=labels)
+        p.line(float32_array(0, 10, 0), dates=dates)
+        p.scatter(x, float32_array(5), shape="circle", color=BLUE, fixed_size=False, marker_size_free=8)
         columns = np.flatnonzero(painted(grab(p), BLUE).any(axis=0))
         assert columns.min() >= 70 and columns.max() <= 80
 
@@ -408,9 +408,9 @@ class TestSeriesData:
     )
     def test_scatter_x_without_a_match_is_not_drawn(self, x):
         p = bare()
-        p.line(f32(0, 10, 0), dates=quintarel.StringVector(["a", "b", "c"]))
-        p.line(f32(0, 10, 0), dates=quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in (1, 2, 3)]))
-        p.scatter(x, f32(5), color=BLUE)
+        p.line(float32_array(0, 10, 0), dates=quintarel.StringVector(["a", "b", "c"]))
+        p.line(float32_array(0, 10, 0), dates=quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in (1, 2, 3)]))
+        p.scatter(x, float32_array(5), color=BLUE)
         assert not painted(grab(p), BLUE).any()
 
     @pytest.mark.parametrize(
@@ -423,7 +423,7 @@ class TestSeriesData:
     )
     def test_marker_shape(self, shape, widths_fit):
         p = bare()
-        p.scatter(np.array([0], dtype=np.int32), f32(1), shape=shape, color=BLUE, marker_size_fixed=0.3)
+        p.scatter(np.array([0], dtype=np.int32), float32_array(1), shape=shape, color=BLUE, marker_size_fixed=0.3)
         rows = painted(grab(p), BLUE).sum(axis=1)
         drawn = np.flatnonzero(rows)
         assert abs(len(drawn) - 30) <= 1  # a fixed size is a share of the pane's height
@@ -431,7 +431,7 @@ class TestSeriesData:
 
     def test_free_marker_size_is_in_pixels(self):
         p = bare()
-        p.scatter(np.array([0], dtype=np.int32), f32(1), color=BLUE, fixed_size=False, marker_size_free=7)
+        p.scatter(np.array([0], dtype=np.int32), float32_array(1), color=BLUE, fixed_size=False, marker_size_free=7)
         drawn = np.flatnonzero(painted(grab(p), BLUE).any(axis=1))
         assert len(drawn) == 7
 
@@ -462,7 +462,7 @@ class TestPerColumn:
 
     @pytest.mark.parametrize("series", ["line", "bar"])
     def test_values_span_their_lowest_to_their_highest_in_each_column(self, series):
-        y = np.tile(f32(0, 1), 5000)
+        y = np.tile(float32_array(0, 1), 5000)
         p = bare()
         getattr(p, series)(y, color=BLUE, **({"min_value": 0} if series == "bar" else {"width": 1.0}))
         blue = painted(grab(p), BLUE)
