@@ -1,7 +1,8 @@
-"""Plain helpers shared by the test files: what the engine received, and the
-values it reads. Fixtures live in conftest.py."""
+"""Plain helpers shared by the test files: what the engine received, the
+values it reads and the frames it draws. Fixtures live in conftest.py."""
 
 import ctypes
+import hashlib
 
 import numpy as np
 import pytest
@@ -48,3 +49,10 @@ def assert_refused_before_engine(plotter, call, error=TypeError, match=None, mes
     # lifetimes would see.
     del raised
     assert entries(plotter) == []
+
+
+def hashed_frame(plotter, *cell):
+    """The frame grabbed from a cell (the whole chart without one), its width
+    and height, and the SHA-256 hex digest of its bytes."""
+    frame, width, height = plotter._grab_frame_buffer(*cell)
+    return frame, width, height, hashlib.sha256(frame.tobytes()).hexdigest()
