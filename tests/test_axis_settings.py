@@ -1,7 +1,7 @@
 """set_x_axis_settings and set_y_axis_settings."""
 
 import pytest
-from conftest import entries, f32
+from helpers import assert_refused_before_engine, entries, f32
 
 INF = float("inf")
 
@@ -68,13 +68,12 @@ def test_every_keyword_reaches_its_field(plotter, axis, by):
 @pytest.mark.parametrize(
     ("keyword", "given", "expected"),
     [
-        ("tick_size", 0.1, f32(0.1)),
-        ("tick_size", 0.025, 0.02500000037252903),
-        ("gridline_width", 1e39, INF),
-        ("tick_linewidth", 1e-50, 0.0),
-        ("tick_linewidth", 3, 3.0),
+        pytest.param("tick_size", 0.1, f32(0.1), id="0.1"),
+        pytest.param("tick_size", 0.025, 0.02500000037252903, id="0.025"),
+        pytest.param("gridline_width", 1e39, INF, id="beyond-float"),
+        pytest.param("tick_linewidth", 1e-50, 0.0, id="below-smallest-float"),
+        pytest.param("tick_linewidth", 3, 3.0, id="int"),
     ],
-    ids=["0.1", "0.025", "beyond-float", "below-smallest-float", "int"],
 )
 def test_widths_and_sizes_are_32_bit(plotter, axis, keyword, given, expected):
     set_axis(plotter, axis, **{keyword: given})
@@ -84,8 +83,12 @@ def test_widths_and_sizes_are_32_bit(plotter, axis, keyword, given, expected):
 @pytest.mark.parametrize("keyword", ["gridline_color", "axis_color", "font_color"])
 @pytest.mark.parametrize(
     ("color", "expected"),
-    [(None, None), ([], []), ([0.5, 0.5, 0.5], [0.5] * 3), ([0, 0, 0, 0, 1], [0.0, 0.0, 0.0, 0.0, 1.0])],
-    ids=["none", "empty", "three", "five"],
+    [
+        pytest.param(None, None, id="none"),
+        pytest.param([], [], id="empty"),
+        pytest.param([0.5, 0.5, 0.5], [0.5] * 3, id="three"),
+        pytest.param([0, 0, 0, 0, 1], [0.0, 0.0, 0.0, 0.0, 1.0], id="five"),
+    ],
 )
 def test_colour_is_empty_only_for_none(plotter, axis, keyword, color, expected):
     set_axis(plotter, axis, **{keyword: color})
@@ -103,11 +106,12 @@ def test_decimal_places_x_axis_always_empty_y_axis_always_engaged(plotter):
 @pytest.mark.parametrize(
     ("kwargs", "settings"),
     [
-        ({"min_num_ticks": 12, "max_num_ticks": 6}, {"min_num_ticks": 12, "max_num_ticks": 6}),
-        ({"max_num_ticks": 2**31 - 1}, {"max_num_ticks": 2**31 - 1}),
-        ({"init_num_ticks": -(2**31)}, {"init_num_ticks": -(2**31)}),
+        pytest.param(
+            {"min_num_ticks": 12, "max_num_ticks": 6}, {"min_num_ticks": 12, "max_num_ticks": 6}, id="min-above-max"
+        ),
+        pytest.param({"max_num_ticks": 2**31 - 1}, {"max_num_ticks": 2**31 - 1}, id="largest-int"),
+        pytest.param({"init_num_ticks": -(2**31)}, {"init_num_ticks": -(2**31)}, id="smallest-int"),
     ],
-    ids=["min-above-max", "largest-int", "smallest-int"],
 )
 def test_no_relation_or_range_is_checked(plotter, axis, kwargs, settings):
     set_axis(plotter, axis, **kwargs)
@@ -127,36 +131,23 @@ def test_subplot_index_reaches_the_engine_unchanged(plotter, axis, index):
 @pytest.mark.parametrize(
     "kwargs",
     [
-        {"max_num_ticks": 2**31},
-        {"min_num_ticks": -(2**31) - 1},
-        {"max_num_ticks": 12.0},
-        {"max_num_ticks": "12"},
-        {"tick_size": "0.1"},
-        {"tick_size": None},
-        {"axis_color": "red"},
-        {"axis_color": [1, None, 0]},
-        {"linked_subplot_idx": 2**31},
-        {"linked_subplot_idx": 0.0},
-        {"label_color": [1, 0, 0]},
-    ],
-    ids=[
-        "int-beyond-32-bits",
-        "int-below-32-bits",
-        "float-for-int",
-        "str-for-int",
-        "str-for-float",
-        "none-for-float",
-        "str-colour",
-        "none-in-colour",
-        "subplot-beyond-32-bits",
-        "float-subplot",
-        "unknown-keyword",
+        pytest.param({"max_num_ticks": 2**31}, id="int-beyond-32-bits"),
+        pytest.param({"min_num_ticks": -(2**31) - 1}, id="int-below-32-bits"),
+        pytest.param({"max_num_ticks": 12.0}, id="float-for-int"),
+        pytest.param({"max_num_ticks": "12"}, id="str-for-int"),
+        pytest.param({"tick_size": "0.1"}, id="str-for-float"),
+        pytest.param({"tick_size": None}, id="none-for-float"),
+        pytest.param({"axis_color": "red"}, id="str-colour"),
+        pytest.param({"axis_color": [1, None, 0]}, id="none-in-colour"),
+        pytest.param({"linked_subplot_idx": 2**31}, id="subplot-beyond-32-bits"),
+        pytest.param({"linked_subplot_idx": 0.0}, id="float-subplot"),
+        pytest.param({"label_color": [1, 0, 0]}, id="unknown-keyword"),
     ],
 )
 def test_arguments_that_do_not_convert_are_type_errors(plotter, axis, kwargs):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        set_axis(plotter, axis, **kwargs)
-    assert entries(plotter) == []
+    assert_refused_before_engine(
+        plotter, lambda p: set_axis(p, axis, **kwargs), match="incompatible function arguments"
+    )
 
 
 @pytest.mark.parametrize(
@@ -170,9 +161,7 @@ def test_arguments_that_do_not_convert_are_type_errors(plotter, axis, kwargs):
     ids=lambda v: v if isinstance(v, str) else None,
 )
 def test_decimal_places_type_errors(plotter, call, what):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        call(plotter)
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, match="incompatible function arguments")
 
 
 def test_tenth_positional_argument_differs_between_axes(plotter):

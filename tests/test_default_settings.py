@@ -6,7 +6,6 @@ from fractions import Fraction
 
 import numpy as np
 import pytest
-from conftest import last_call
 from default_records import (
     AXIS_LABEL,
     BAR,
@@ -33,6 +32,7 @@ from default_records import (
     X_AXIS,
     Y_AXIS,
 )
+from helpers import last_call
 
 import quintarel
 
@@ -55,8 +55,11 @@ def test_colour_components_are_the_nearest_32_bit_values(k, shown):
 
 @pytest.mark.parametrize(
     ("decimal", "shown"),
-    [("0.12", SCATTER_BLUE[0]), ("0.46", SCATTER_BLUE[1]), ("0.7", SCATTER_BLUE[2])],
-    ids=["0.12", "0.46", "0.7"],
+    [
+        pytest.param("0.12", SCATTER_BLUE[0], id="0.12"),
+        pytest.param("0.46", SCATTER_BLUE[1], id="0.46"),
+        pytest.param("0.7", SCATTER_BLUE[2], id="0.7"),
+    ],
 )
 def test_scatter_colour_components_are_the_nearest_32_bit_values(decimal, shown):
     assert shown == nearest_f32(Fraction(decimal))
@@ -224,12 +227,15 @@ def test_keywords_and_their_python_defaults(name, expected):
 @pytest.mark.parametrize(
     ("method", "expected"),
     [
-        ("candlestick", {"up_color": repr(TEAL), "down_color": repr(RED), "mode": "'full'"}),
-        ("line", {"color": "[0.5, 0.5, 0.5, 1.0]"}),
-        ("bar", {"color": repr(TEAL), "min_value": "None"}),
-        ("scatter", {"shape": "'cross'", "color": repr(SCATTER_BLUE), "marker_size_fixed": "0.025"}),
+        pytest.param(
+            "candlestick", {"up_color": repr(TEAL), "down_color": repr(RED), "mode": "'full'"}, id="candlestick"
+        ),
+        pytest.param("line", {"color": "[0.5, 0.5, 0.5, 1.0]"}, id="line"),
+        pytest.param("bar", {"color": repr(TEAL), "min_value": "None"}, id="bar"),
+        pytest.param(
+            "scatter", {"shape": "'cross'", "color": repr(SCATTER_BLUE), "marker_size_fixed": "0.025"}, id="scatter"
+        ),
     ],
-    ids=["candlestick", "line", "bar", "scatter"],
 )
 def test_series_defaults_show_their_record_values(method, expected):
     for signature in signatures(getattr(quintarel.Plotter, method)):

@@ -7,10 +7,9 @@ changes only when the engine draws differently: a deliberate change of the
 drawing updates the table, anything else is a fault.
 """
 
-import hashlib
-
 import numpy as np
 import pytest
+from helpers import hashed_frame
 
 import quintarel
 
@@ -277,6 +276,6 @@ DIGESTS = {
 @pytest.mark.parametrize("build", CHARTS)
 def test_frame_is_unchanged(request, build):
     plotter, arrays, cell = setup(build)
-    frame, width, height = plotter._grab_frame_buffer(*cell)
+    frame, width, height, digest = hashed_frame(plotter, *cell)
     assert frame.size == width * height * 4
-    assert hashlib.sha256(frame.tobytes()).hexdigest() == DIGESTS[request.node.callspec.id]
+    assert digest == DIGESTS[request.node.callspec.id]

@@ -3,11 +3,11 @@ tick and grid settings, ordinary and extreme. The digests were taken from
 frames drawn one shape run at a time, one marker and one line after another,
 so they pin faster drawing to the same pixels."""
 
-import hashlib
 import itertools
 
 import numpy as np
 import pytest
+from helpers import hashed_frame
 
 import quintarel
 
@@ -24,8 +24,8 @@ ALPHAS = {"opaque": 1.0, "translucent": 0.4}
 
 
 def digest(plotter, *cell):
-    frame, width, height = plotter._grab_frame_buffer(*cell)
-    return hashlib.sha256(frame.tobytes()).hexdigest()[:32] + f"/{width}x{height}"
+    _, width, height, sha256 = hashed_frame(plotter, *cell)
+    return sha256[:32] + f"/{width}x{height}"
 
 
 def cloud(n, seed, spread=40):

@@ -4,7 +4,7 @@ import sys
 
 import pytest
 from default_records import LEGEND
-from conftest import entries, f32
+from helpers import assert_refused_before_engine, entries, f32
 
 import quintarel
 
@@ -31,34 +31,28 @@ def sent(plotter):
 @pytest.mark.parametrize(
     ("args", "kwargs", "text", "settings"),
     [
-        (("Price",), {}, b"Price", {}),
-        (("",), {}, b"", {}),
-        (("\u00e9t\u00e9 \u2191",), {}, "\u00e9t\u00e9 \u2191".encode(), {}),
-        ((b"raw\xff",), {}, b"raw\xff", {}),
-        (
+        pytest.param(("Price",), {}, b"Price", {}, id="text-only"),
+        pytest.param(("",), {}, b"", {}, id="empty-text"),
+        pytest.param(("\u00e9t\u00e9 \u2191",), {}, "\u00e9t\u00e9 \u2191".encode(), {}, id="unicode-text"),
+        pytest.param((b"raw\xff",), {}, b"raw\xff", {}, id="bytes-text"),
+        pytest.param(
             ("t", "consola", "", 7, [0.1, 0.2, 0.3]),
             {},
             b"t",
             {"font": 1, "weight": b"", "font_size": 7, "color": [f32(0.1), f32(0.2), f32(0.3)]},
+            id="positional",
         ),
-        (
+        pytest.param(
             (),
             {"color": [], "font_size": -(2**31), "weight": "Heavy Italic", "font": "arial", "text": "t"},
             b"t",
             {"weight": b"Heavy Italic", "font_size": -(2**31), "color": []},
+            id="keywords-reversed",
         ),
-        (("t",), {"color": [1, 1, 1, 1, 0.5]}, b"t", {"color": [1.0, 1.0, 1.0, 1.0, 0.5]}),
-        (("t",), {"color": None}, b"t", {"color": None}),
-    ],
-    ids=[
-        "text-only",
-        "empty-text",
-        "unicode-text",
-        "bytes-text",
-        "positional",
-        "keywords-reversed",
-        "five-component-colour",
-        "none-colour",
+        pytest.param(
+            ("t",), {"color": [1, 1, 1, 1, 0.5]}, b"t", {"color": [1.0, 1.0, 1.0, 1.0, 0.5]}, id="five-component-colour"
+        ),
+        pytest.param(("t",), {"color": None}, b"t", {"color": None}, id="none-colour"),
     ],
 )
 def test_text_setter_sends_text_and_record(plotter, setter, args, kwargs, text, settings):
@@ -69,37 +63,6 @@ def test_text_setter_sends_text_and_record(plotter, setter, args, kwargs, text, 
     assert entry["call"] == call
     assert entry["text"] == text
     assert list(entry["settings"].items()) == list(expected.items())
-
-
-@pytest.mark.parametrize(
-    ("kwargs", "error", "message"),
-    [
-        ({"text": "t", "font": "Arial"}, ValueError, "Invalid font."),
-        ({"text": "t", "font": "arial "}, ValueError, "Invalid font."),
-        ({"text": "t", "font": "bad", "font_size": "big"}, TypeError, None),
-        ({"text": "t", "font": "bad", "color": "red"}, TypeError, None),
-        ({"text": "t", "font_size": 2**31}, TypeError, None),
-        ({"text": "t", "weight": None}, TypeError, None),
-        ({"text": None}, TypeError, None),
-        ({}, TypeError, None),
-    ],
-    ids=[
-        "font-capitalised",
-        "font-trailing-blank",
-        "font-size-before-font",
-        "colour-before-font",
-        "font-size-beyond-32-bits",
-        "none-weight",
-        "none-text",
-        "missing-text",
-    ],
-)
-def test_text_setter_failures(plotter, setter, kwargs, error, message):
-    with pytest.raises(error) as raised:
-        getattr(plotter, setter)(**kwargs)
-    if message is not None:
-        assert str(raised.value) == message
-    assert entries(plotter) == []
 
 
 LEGEND_DEFAULTS = LEGEND
@@ -126,8 +89,12 @@ def test_legend_every_argument_by_position(plotter):
 @pytest.mark.parametrize("keyword", LEGEND_FLOATS)
 @pytest.mark.parametrize(
     ("given", "expected"),
-    [(0.1, f32(0.1)), (1e39, INF), (-1e39, -INF), (3, 3.0)],
-    ids=["0.1", "beyond-float", "below-float", "int"],
+    [
+        pytest.param(0.1, f32(0.1), id="0.1"),
+        pytest.param(1e39, INF, id="beyond-float"),
+        pytest.param(-1e39, -INF, id="below-float"),
+        pytest.param(3, 3.0, id="int"),
+    ],
 )
 def test_legend_floats_are_32_bit(plotter, keyword, given, expected):
     plotter.set_legend(quintarel.StringVector(), **{keyword: given})
@@ -137,18 +104,17 @@ def test_legend_floats_are_32_bit(plotter, keyword, given, expected):
 @pytest.mark.parametrize(
     ("kwargs", "settings"),
     [
-        ({"font_color": []}, {"font_color": []}),
-        ({"font_color": [1, 0, 0, 1, 1]}, {"font_color": [1.0, 0.0, 0.0, 1.0, 1.0]}),
-        ({"box_color": []}, {"box_color": []}),
-        ({"box_color": (0.2, 0.4, 0.6)}, {"box_color": [f32(0.2), f32(0.4), f32(0.6)]}),
-        ({"font_size": 2**31 - 1}, {"font_size": 2**31 - 1}),
-    ],
-    ids=[
-        "empty-font-colour",
-        "five-component-font-colour",
-        "empty-box-colour",
-        "three-component-box-colour",
-        "largest-font-size",
+        pytest.param({"font_color": []}, {"font_color": []}, id="empty-font-colour"),
+        pytest.param(
+            {"font_color": [1, 0, 0, 1, 1]}, {"font_color": [1.0, 0.0, 0.0, 1.0, 1.0]}, id="five-component-font-colour"
+        ),
+        pytest.param({"box_color": []}, {"box_color": []}, id="empty-box-colour"),
+        pytest.param(
+            {"box_color": (0.2, 0.4, 0.6)},
+            {"box_color": [f32(0.2), f32(0.4), f32(0.6)]},
+            id="three-component-box-colour",
+        ),
+        pytest.param({"font_size": 2**31 - 1}, {"font_size": 2**31 - 1}, id="largest-font-size"),
     ],
 )
 def test_legend_colours_and_sizes_pass_as_given(plotter, kwargs, settings):
@@ -158,8 +124,11 @@ def test_legend_colours_and_sizes_pass_as_given(plotter, kwargs, settings):
 
 @pytest.mark.parametrize(
     ("labels", "expected"),
-    [([], []), (["a"], [b"a"]), (["", "b", "\u00e9"], [b"", b"b", "\u00e9".encode()])],
-    ids=["empty", "one", "three"],
+    [
+        pytest.param([], [], id="empty"),
+        pytest.param(["a"], [b"a"], id="one"),
+        pytest.param(["", "b", "\u00e9"], [b"", b"b", "\u00e9".encode()], id="three"),
+    ],
 )
 def test_legend_labels_and_default_index(plotter, labels, expected):
     plotter.set_legend(quintarel.StringVector(labels))
@@ -187,38 +156,52 @@ def test_legend_copies_its_labels_and_ties_nothing(plotter):
     assert entries(plotter)[0]["label_names"] == [b"a", b"b"]
 
 
-@pytest.mark.parametrize(
-    ("args", "kwargs", "error", "message"),
-    [
-        ((quintarel.StringVector(),), {"font": "Arial"}, ValueError, "Invalid font."),
-        ((quintarel.StringVector(),), {"font": "consola "}, ValueError, "Invalid font."),
-        ((quintarel.StringVector(),), {"font": "bad", "font_size": 1.5}, TypeError, None),
-        ((["a", "b"],), {}, TypeError, None),
-        ((None,), {}, TypeError, None),
-        (("ab",), {}, TypeError, None),
-        ((quintarel.DatetimeVector(),), {}, TypeError, None),
-        ((), {}, TypeError, None),
-        ((quintarel.StringVector(),), {"box_color": None}, TypeError, None),
-        ((quintarel.StringVector(),), {"linked_subplot_idx": None}, TypeError, None),
-        ((quintarel.StringVector(),), {"x_box_pad": None}, TypeError, None),
-    ],
-    ids=[
-        "font-capitalised",
+# Rows with the same case name fail for the same reason in different methods.
+LABEL_FAILURES = [
+    # methods, args, kwargs, error, message, case
+    (TEXT_SETTERS, (), {"text": "t", "font": "Arial"}, ValueError, "Invalid font.", "font-capitalised"),
+    (["set_legend"], (quintarel.StringVector(),), {"font": "Arial"}, ValueError, "Invalid font.", "font-capitalised"),
+    (TEXT_SETTERS, (), {"text": "t", "font": "arial "}, ValueError, "Invalid font.", "font-trailing-blank"),
+    (
+        ["set_legend"],
+        (quintarel.StringVector(),),
+        {"font": "consola "},
+        ValueError,
+        "Invalid font.",
         "font-trailing-blank",
+    ),
+    (TEXT_SETTERS, (), {"text": "t", "font": "bad", "font_size": "big"}, TypeError, None, "font-size-before-font"),
+    (
+        ["set_legend"],
+        (quintarel.StringVector(),),
+        {"font": "bad", "font_size": 1.5},
+        TypeError,
+        None,
         "font-size-before-font",
-        "plain-list-labels",
-        "none-labels",
-        "str-labels",
-        "datetime-labels",
-        "missing-labels",
-        "none-box-colour",
-        "none-subplot-index",
-        "none-float",
+    ),
+    (TEXT_SETTERS, (), {"text": "t", "font": "bad", "color": "red"}, TypeError, None, "colour-before-font"),
+    (TEXT_SETTERS, (), {"text": "t", "font_size": 2**31}, TypeError, None, "font-size-beyond-32-bits"),
+    (TEXT_SETTERS, (), {"text": "t", "weight": None}, TypeError, None, "none-weight"),
+    (TEXT_SETTERS, (), {"text": None}, TypeError, None, "none-text"),
+    (TEXT_SETTERS, (), {}, TypeError, None, "missing-text"),
+    (["set_legend"], (["a", "b"],), {}, TypeError, None, "plain-list-labels"),
+    (["set_legend"], (None,), {}, TypeError, None, "none-labels"),
+    (["set_legend"], ("ab",), {}, TypeError, None, "str-labels"),
+    (["set_legend"], (quintarel.DatetimeVector(),), {}, TypeError, None, "datetime-labels"),
+    (["set_legend"], (), {}, TypeError, None, "missing-labels"),
+    (["set_legend"], (quintarel.StringVector(),), {"box_color": None}, TypeError, None, "none-box-colour"),
+    (["set_legend"], (quintarel.StringVector(),), {"linked_subplot_idx": None}, TypeError, None, "none-subplot-index"),
+    (["set_legend"], (quintarel.StringVector(),), {"x_box_pad": None}, TypeError, None, "none-float"),
+]
+
+
+@pytest.mark.parametrize(
+    ("method", "args", "kwargs", "error", "message"),
+    [
+        pytest.param(method, args, kwargs, error, message, id=f"{method}-{case}")
+        for methods, args, kwargs, error, message, case in LABEL_FAILURES
+        for method in methods
     ],
 )
-def test_legend_failures(plotter, args, kwargs, error, message):
-    with pytest.raises(error) as raised:
-        plotter.set_legend(*args, **kwargs)
-    if message is not None:
-        assert str(raised.value) == message
-    assert entries(plotter) == []
+def test_label_failures(plotter, method, args, kwargs, error, message):
+    assert_refused_before_engine(plotter, lambda p: getattr(p, method)(*args, **kwargs), error, message=message)

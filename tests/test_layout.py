@@ -3,7 +3,7 @@
 import datetime as dt
 
 import pytest
-from conftest import entries
+from helpers import assert_refused_before_engine, entries
 
 import quintarel
 
@@ -205,68 +205,47 @@ def test_x_limits_min_and_max_independently(plotter):
 
 @pytest.mark.parametrize(
     "given",
-    [2.5, 10.0, 2**31, -(2**31) - 1, [1], {"a": 1}, dt.timedelta(days=1), dt.datetime(1, 1, 1)],
-    ids=[
-        "float",
-        "integral-float",
-        "int-beyond-32-bits",
-        "int-below-32-bits",
-        "list",
-        "dict",
-        "timedelta",
-        "datetime-beyond-64-bit-nanoseconds",
+    [
+        pytest.param(2.5, id="float"),
+        pytest.param(10.0, id="integral-float"),
+        pytest.param(2**31, id="int-beyond-32-bits"),
+        pytest.param(-(2**31) - 1, id="int-below-32-bits"),
+        pytest.param([1], id="list"),
+        pytest.param({"a": 1}, id="dict"),
+        pytest.param(dt.timedelta(days=1), id="timedelta"),
+        pytest.param(dt.datetime(1, 1, 1), id="datetime-beyond-64-bit-nanoseconds"),
     ],
 )
 @pytest.mark.parametrize("side", ["min", "max"])
 def test_x_limits_that_no_alternative_accepts(plotter, side, given):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        plotter.set_x_limits(**{side: given})
-    assert entries(plotter) == []
+    assert_refused_before_engine(
+        plotter, lambda p: p.set_x_limits(**{side: given}), match="incompatible function arguments"
+    )
 
 
 @pytest.mark.parametrize(
     "call",
     [
-        lambda p: p.add_subplot(0, 0, 1),
-        lambda p: p.add_subplot(0, 0, 1, 1.0),
-        lambda p: p.add_subplot(0, 0, 1, 2**31),
-        lambda p: p.set_active_subplot(0),
-        lambda p: p.resize(2**31, 1),
-        lambda p: p.resize(10.0, 10),
-        lambda p: p.resize_linked_subplots(None),
-        lambda p: p.resize_linked_subplots("12"),
-        lambda p: p.resize_linked_subplots([0.5, "0.5"]),
-        lambda p: p.add_linked_subplot(),
-        lambda p: p.add_linked_subplot(None),
-        lambda p: p.set_y_limits("0"),
-        lambda p: p.set_y_limits(linked_subplot_idx=2**31),
-        lambda p: p.pin_y_axis(linked_subplot_idx=1.0),
-        lambda p: p.pin_y_axis(on="yes"),
-        lambda p: p.link_y_axes(True, 0),
-    ],
-    ids=[
-        "subplot-three-arguments",
-        "subplot-float-span",
-        "subplot-span-beyond-32-bits",
-        "active-subplot-one-argument",
-        "resize-width-beyond-32-bits",
-        "resize-float-width",
-        "linked-heights-none",
-        "linked-heights-str",
-        "linked-heights-str-element",
-        "linked-subplot-missing",
-        "linked-subplot-none",
-        "y-limit-str",
-        "y-limits-subplot-beyond-32-bits",
-        "pin-float-subplot",
-        "pin-str",
-        "link-extra-argument",
+        pytest.param(lambda p: p.add_subplot(0, 0, 1), id="subplot-three-arguments"),
+        pytest.param(lambda p: p.add_subplot(0, 0, 1, 1.0), id="subplot-float-span"),
+        pytest.param(lambda p: p.add_subplot(0, 0, 1, 2**31), id="subplot-span-beyond-32-bits"),
+        pytest.param(lambda p: p.set_active_subplot(0), id="active-subplot-one-argument"),
+        pytest.param(lambda p: p.resize(2**31, 1), id="resize-width-beyond-32-bits"),
+        pytest.param(lambda p: p.resize(10.0, 10), id="resize-float-width"),
+        pytest.param(lambda p: p.resize_linked_subplots(None), id="linked-heights-none"),
+        pytest.param(lambda p: p.resize_linked_subplots("12"), id="linked-heights-str"),
+        pytest.param(lambda p: p.resize_linked_subplots([0.5, "0.5"]), id="linked-heights-str-element"),
+        pytest.param(lambda p: p.add_linked_subplot(), id="linked-subplot-missing"),
+        pytest.param(lambda p: p.add_linked_subplot(None), id="linked-subplot-none"),
+        pytest.param(lambda p: p.set_y_limits("0"), id="y-limit-str"),
+        pytest.param(lambda p: p.set_y_limits(linked_subplot_idx=2**31), id="y-limits-subplot-beyond-32-bits"),
+        pytest.param(lambda p: p.pin_y_axis(linked_subplot_idx=1.0), id="pin-float-subplot"),
+        pytest.param(lambda p: p.pin_y_axis(on="yes"), id="pin-str"),
+        pytest.param(lambda p: p.link_y_axes(True, 0), id="link-extra-argument"),
     ],
 )
 def test_arguments_that_do_not_convert_are_type_errors(plotter, call):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        call(plotter)
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, match="incompatible function arguments")
 
 
 def test_uninitialised_plotter_is_refused():

@@ -31,7 +31,9 @@ def test_engine_is_found_through_rpath_only():
     assert "(RPATH)" in section and "[$ORIGIN:$ORIGIN/../mirovanta.libs]" in section
 
 
-@pytest.mark.parametrize("engine_folder", ["pkg", "mirovanta.libs"], ids=["beside-module", "libs-folder"])
+@pytest.mark.parametrize(
+    "engine_folder", [pytest.param("pkg", id="beside-module"), pytest.param("mirovanta.libs", id="libs-folder")]
+)
 def test_module_loads_with_engine_in_either_folder(tmp_path, engine_folder):
     (tmp_path / "pkg").mkdir()
     (tmp_path / engine_folder).mkdir(exist_ok=True)

@@ -3,7 +3,7 @@ import weakref
 
 import numpy as np
 import pytest
-from conftest import entries, last_call
+from helpers import assert_refused_before_engine, entries, last_call
 
 import mirovanta_journal
 import quintarel
@@ -62,8 +62,13 @@ def test_every_keyword_reaches_the_record():
 
 @pytest.mark.parametrize(
     ("name", "expected"),
-    [("light", 0), ("", 1), ("Light", 1), ("dark", 1), (b"light", 0)],
-    ids=["light", "empty", "capitalised", "other-word", "bytes"],
+    [
+        pytest.param("light", 0, id="light"),
+        pytest.param("", 1, id="empty"),
+        pytest.param("Light", 1, id="capitalised"),
+        pytest.param("dark", 1, id="other-word"),
+        pytest.param(b"light", 0, id="bytes"),
+    ],
 )
 def test_colour_mode_is_lenient(name, expected):
     quintarel.Plotter(color_mode=name)
@@ -72,8 +77,13 @@ def test_colour_mode_is_lenient(name, expected):
 
 @pytest.mark.parametrize(
     ("name", "expected"),
-    [("arial", 0), ("consola", 1), ("Arial", 1), ("", 1), ("comic sans", 1)],
-    ids=["arial", "consola", "capitalised", "empty", "unknown"],
+    [
+        pytest.param("arial", 0, id="arial"),
+        pytest.param("consola", 1, id="consola"),
+        pytest.param("Arial", 1, id="capitalised"),
+        pytest.param("", 1, id="empty"),
+        pytest.param("comic sans", 1, id="unknown"),
+    ],
 )
 def test_tick_label_font_is_lenient(name, expected):
     quintarel.Plotter(axis_tick_label_font=name)
@@ -83,14 +93,13 @@ def test_tick_label_font_is_lenient(name, expected):
 @pytest.mark.parametrize(
     "kwargs",
     [
-        {"width": 800.0},
-        {"width": "800"},
-        {"height": 2**31},
-        {"color_mode": 1},
-        {"axis_tick_label_font": None},
-        {"margin": 3},
+        pytest.param({"width": 800.0}, id="float-width"),
+        pytest.param({"width": "800"}, id="str-width"),
+        pytest.param({"height": 2**31}, id="height-beyond-32-bits"),
+        pytest.param({"color_mode": 1}, id="int-colour-mode"),
+        pytest.param({"axis_tick_label_font": None}, id="none-font"),
+        pytest.param({"margin": 3}, id="unknown-keyword"),
     ],
-    ids=["float-width", "str-width", "height-beyond-32-bits", "int-colour-mode", "none-font", "unknown-keyword"],
 )
 def test_constructor_type_errors_create_nothing(kwargs):
     before = mirovanta_journal.counts()
@@ -100,7 +109,12 @@ def test_constructor_type_errors_create_nothing(kwargs):
 
 
 @pytest.mark.parametrize(
-    "kwargs", [{"width": 0}, {"height": -1}, {"width": 8193}], ids=["zero-width", "negative-height", "too-wide"]
+    "kwargs",
+    [
+        pytest.param({"width": 0}, id="zero-width"),
+        pytest.param({"height": -1}, id="negative-height"),
+        pytest.param({"width": 8193}, id="too-wide"),
+    ],
 )
 def test_engine_refuses_frame_sizes_it_cannot_render(kwargs):
     constructed, destroyed = mirovanta_journal.counts()
@@ -141,13 +155,12 @@ def test_subclass_constructs_and_destroys_one_engine():
 @pytest.mark.parametrize(
     "call",
     [
-        lambda p: p.start(),
-        lambda p: p._grab_frame_buffer(),
-        lambda p: p.line(np.zeros(3, np.float32)),
-        lambda p: p.set_background_color([1, 0, 0]),
-        lambda p: p.resize(10, 10),
+        pytest.param(lambda p: p.start(), id="start"),
+        pytest.param(lambda p: p._grab_frame_buffer(), id="grab"),
+        pytest.param(lambda p: p.line(np.zeros(3, np.float32)), id="line"),
+        pytest.param(lambda p: p.set_background_color([1, 0, 0]), id="background"),
+        pytest.param(lambda p: p.resize(10, 10), id="resize"),
     ],
-    ids=["start", "grab", "line", "background", "resize"],
 )
 def test_uninitialised_plotter_is_refused(call):
     uninitialised = quintarel.Plotter.__new__(quintarel.Plotter)
@@ -165,12 +178,11 @@ class TestFrameGrab:
     @pytest.mark.parametrize(
         ("args", "kwargs", "row", "col"),
         [
-            ((), {}, None, None),
-            ((0,), {}, 0, None),
-            ((), {"col": 1}, None, 1),
-            ((-2, -3), {}, -2, -3),
+            pytest.param((), {}, None, None, id="none"),
+            pytest.param((0,), {}, 0, None, id="row-only"),
+            pytest.param((), {"col": 1}, None, 1, id="col-keyword"),
+            pytest.param((-2, -3), {}, -2, -3, id="negative"),
         ],
-        ids=["none", "row-only", "col-keyword", "negative"],
     )
     def test_row_and_col_pass_unchanged(self, plotter, args, kwargs, row, col):
         try:
@@ -205,11 +217,11 @@ class TestFrameGrab:
         gc.collect()
         assert (second == 255).all() and (first == 7).all()
 
-    @pytest.mark.parametrize("value", [1.0, "0", [0]], ids=["float", "str", "list"])
+    @pytest.mark.parametrize(
+        "value", [pytest.param(1.0, id="float"), pytest.param("0", id="str"), pytest.param([0], id="list")]
+    )
     def test_row_of_wrong_type_is_a_type_error(self, plotter, value):
-        with pytest.raises(TypeError):
-            plotter._grab_frame_buffer(row=value)
-        assert entries(plotter) == []
+        assert_refused_before_engine(plotter, lambda p: p._grab_frame_buffer(row=value))
 
 
 # pybind11's translation of engine exceptions, one row per standard exception.
@@ -231,11 +243,10 @@ class TestFrameGrab:
 @pytest.mark.parametrize(
     "call",
     [
-        lambda p: p.start(),
-        lambda p: p._grab_frame_buffer(),
-        lambda p: p.line(np.zeros(2, np.float32)),
+        pytest.param(lambda p: p.start(), id="start"),
+        pytest.param(lambda p: p._grab_frame_buffer(), id="grab"),
+        pytest.param(lambda p: p.line(np.zeros(2, np.float32)), id="line"),
     ],
-    ids=["start", "grab", "line"],
 )
 def test_engine_exceptions_are_translated(plotter, call, kind, python_type, message):
     mirovanta_journal.arm_failure(kind, "engine says no")

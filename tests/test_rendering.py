@@ -39,7 +39,7 @@ def extent_of(mask, column):
     return rows.min(), rows.max() + 1
 
 
-def f32(*values):
+def float32_array(*values):
     return np.array(values, dtype=np.float32)
 
 
@@ -58,13 +58,12 @@ class TestBackground:
     @pytest.mark.parametrize(
         ("kwargs", "background", "expected"),
         [
-            ({}, None, WHITE),
-            ({"color_mode": "dark"}, None, (30, 30, 34, 255)),
-            ({}, [0.0, 0.0, 1.0], (0, 0, 255, 255)),
-            ({"color_mode": "dark"}, [1.0, 0.0, 0.0, 0.5], (255, 0, 0, 128)),
-            ({}, [1.0, 0.0], WHITE),
+            pytest.param({}, None, WHITE, id="light"),
+            pytest.param({"color_mode": "dark"}, None, (30, 30, 34, 255), id="dark"),
+            pytest.param({}, [0.0, 0.0, 1.0], (0, 0, 255, 255), id="set-rgb"),
+            pytest.param({"color_mode": "dark"}, [1.0, 0.0, 0.0, 0.5], (255, 0, 0, 128), id="set-with-alpha"),
+            pytest.param({}, [1.0, 0.0], WHITE, id="too-short-is-ignored"),
         ],
-        ids=["light", "dark", "set-rgb", "set-with-alpha", "too-short-is-ignored"],
     )
     def test_corners_show_the_background(self, kwargs, background, expected):
         p = quintarel.Plotter(200, 150, **kwargs)
@@ -78,18 +77,17 @@ class TestBackground:
     @pytest.mark.parametrize(
         ("colour", "expected"),
         [
-            ([0.0, 0.0, 1.0, 0.5], (127, 127, 255, 255)),
-            ([0.0, 0.0, 1.0], (0, 0, 255, 255)),
-            ([0.0, 0.0, 1.0, 1.0, 0.0], (0, 0, 255, 255)),
-            ([1.0, 0.0], (8, 153, 129, 255)),
+            pytest.param([0.0, 0.0, 1.0, 0.5], (127, 127, 255, 255), id="blends-by-alpha"),
+            pytest.param([0.0, 0.0, 1.0], (0, 0, 255, 255), id="missing-alpha-is-opaque"),
+            pytest.param([0.0, 0.0, 1.0, 1.0, 0.0], (0, 0, 255, 255), id="extra-component-ignored"),
+            pytest.param([1.0, 0.0], (8, 153, 129, 255), id="too-short-gives-default"),
         ],
-        ids=["blends-by-alpha", "missing-alpha-is-opaque", "extra-component-ignored", "too-short-gives-default"],
     )
     def test_series_colour(self, colour, expected):
         p = bare()
         p.set_y_axis_settings(show_gridline=False)
         p.set_x_axis_settings(show_gridline=False)
-        p.bar(f32(1), color=colour)
+        p.bar(float32_array(1), color=colour)
         assert tuple(grab(p)[90, 50]) == expected
 
     def test_text_and_interactive_settings_leave_the_frame_unchanged(self):
@@ -109,7 +107,7 @@ class TestBackground:
     @pytest.mark.parametrize("series", ["candlestick", "line", "bar", "scatter"])
     def test_frame_smaller_than_its_margins_is_all_background(self, series):
         p = quintarel.Plotter(40, 30)  # margins of 50 and 25 leave no plot area
-        y = f32(1, 2, 3)
+        y = float32_array(1, 2, 3)
         labels = quintarel.StringVector(["a", "b", "c"])
         {
             "candlestick": lambda: p.candlestick(y, y, y, y, labels),
@@ -137,8 +135,11 @@ class TestCandlesticks:
 
     @pytest.mark.parametrize(
         ("mode", "wick", "caps"),
-        [("full", True, True), ("no_caps", True, False), ("body_only", False, False)],
-        ids=["full", "no-caps", "body-only"],
+        [
+            pytest.param("full", True, True, id="full"),
+            pytest.param("no_caps", True, False, id="no-caps"),
+            pytest.param("body_only", False, False, id="body-only"),
+        ],
     )
     def test_mode_draws_body_wick_and_caps(self, mode, wick, caps):
         p = bare()
@@ -155,7 +156,7 @@ class TestCandlesticks:
         assert not up[top, centre + 20]
 
     @pytest.mark.parametrize(
-        ("mode", "row"), [("line_open", 5), ("line_close", 95)], ids=["open", "close"]
+        ("mode", "row"), [pytest.param("line_open", 5, id="open"), pytest.param("line_close", 95, id="close")]
     )
     def test_line_modes_draw_a_line_through_opens_or_closes(self, mode, row):
         p = bare()
@@ -166,7 +167,9 @@ class TestCandlesticks:
         rows = rows_of(painted(image, UP), 50)
         assert 1 <= len(rows) <= 2 and abs(rows.mean() - row) <= 1
 
-    @pytest.mark.parametrize("bad", [np.nan, np.inf, -np.inf], ids=["nan", "inf", "minus-inf"])
+    @pytest.mark.parametrize(
+        "bad", [pytest.param(np.nan, id="nan"), pytest.param(np.inf, id="inf"), pytest.param(-np.inf, id="minus-inf")]
+    )
     def test_candle_with_a_value_that_is_not_finite_is_skipped(self, bad):
         p = bare(90, 100)
         candles(p, [1, 1, 1], [3, bad, 3], [0, 0, 0], [2, 2, 2])
@@ -198,7 +201,7 @@ class TestLayout:
         candles(p, [1, 2], [3, 3], [0, 0], [2, 1])
         p.add_subplot(1, 1, 1, 1)
         p.set_active_subplot(1, 1)
-        p.line(f32(1, 3, 2), color=BLUE, width=1.0)
+        p.line(float32_array(1, 3, 2), color=BLUE, width=1.0)
         whole = grab(p)
         assert grab(p, 1, 1).shape == (50, 100, 4)
         assert np.array_equal(grab(p, 1, 1), whole[50:, 100:])
@@ -210,7 +213,7 @@ class TestLayout:
         p = bare()
         candles(p, [1], [3], [0], [2])
         p.add_linked_subplot(0.5)
-        p.bar(f32(5), linked_subplot_idx=1, color=BLUE)
+        p.bar(float32_array(5), linked_subplot_idx=1, color=BLUE)
         image = grab(p)
         assert painted(image, UP)[:, 50].any() and painted(image, BLUE)[:, 50].any()
         assert rows_of(painted(image, UP), 50).max() < 50
@@ -225,7 +228,7 @@ class TestLayout:
         assert (width, height, frame.size) == (120, 80, 120 * 80 * 4)
 
     @pytest.mark.parametrize(
-        ("axis_right", "axis_column"), [(True, 149), (False, 50)], ids=["right", "left"]
+        ("axis_right", "axis_column"), [pytest.param(True, 149, id="right"), pytest.param(False, 50, id="left")]
     )
     def test_y_axis_stands_on_the_side_asked_for(self, axis_right, axis_column):
         p = quintarel.Plotter(200, 100, axis_right=axis_right, height_margin_size=0)
@@ -238,22 +241,13 @@ class TestLayout:
     @pytest.mark.parametrize(
         ("call", "error"),
         [
-            (lambda p: p._grab_frame_buffer(row=0), ValueError),
-            (lambda p: p._grab_frame_buffer(col=0), ValueError),
-            (lambda p: p._grab_frame_buffer(1, 1), IndexError),
-            (lambda p: p.add_subplot(0, 1, 0, 1), ValueError),
-            (lambda p: p.add_subplot(0, 1, 1, -1), ValueError),
-            (lambda p: p.add_subplot(0, 0, 2, 1), ValueError),
-            (lambda p: p.set_active_subplot(0, 5), IndexError),
-        ],
-        ids=[
-            "grab-row-only",
-            "grab-col-only",
-            "grab-empty-cell",
-            "zero-row-span",
-            "negative-col-span",
-            "overlap",
-            "activate-empty-cell",
+            pytest.param(lambda p: p._grab_frame_buffer(row=0), ValueError, id="grab-row-only"),
+            pytest.param(lambda p: p._grab_frame_buffer(col=0), ValueError, id="grab-col-only"),
+            pytest.param(lambda p: p._grab_frame_buffer(1, 1), IndexError, id="grab-empty-cell"),
+            pytest.param(lambda p: p.add_subplot(0, 1, 0, 1), ValueError, id="zero-row-span"),
+            pytest.param(lambda p: p.add_subplot(0, 1, 1, -1), ValueError, id="negative-col-span"),
+            pytest.param(lambda p: p.add_subplot(0, 0, 2, 1), ValueError, id="overlap"),
+            pytest.param(lambda p: p.set_active_subplot(0, 5), IndexError, id="activate-empty-cell"),
         ],
     )
     def test_layout_errors(self, call, error):
@@ -266,18 +260,23 @@ class TestLayout:
 
 class TestAxes:
     @pytest.mark.parametrize(
-        ("limits", "row"), [((0, 10), 50), ((0, 20), 75), ((-10, 10), 25)], ids=["0-10", "0-20", "-10-10"]
+        ("limits", "row"),
+        [
+            pytest.param((0, 10), 50, id="0-10"),
+            pytest.param((0, 20), 75, id="0-20"),
+            pytest.param((-10, 10), 25, id="-10-10"),
+        ],
     )
     def test_y_limits_move_a_line(self, limits, row):
         p = bare()
-        p.line(f32(5, 5, 5), color=BLUE, width=1.0)
+        p.line(float32_array(5, 5, 5), color=BLUE, width=1.0)
         p.set_y_limits(*limits)
         rows = rows_of(painted(grab(p), BLUE), 50)
         assert len(rows) == 1 and abs(rows[0] - row) <= 1
 
     def test_one_fixed_end_keeps_the_other_fitted(self):
         p = bare()
-        p.line(f32(0, 10), color=BLUE, width=1.0)
+        p.line(float32_array(0, 10), color=BLUE, width=1.0)
         p.set_y_limits(max=20)
         _, bottom = extent_of(painted(grab(p), BLUE), 25)
         # fitted low end: 0 less 5% of the span 0..10
@@ -285,7 +284,7 @@ class TestAxes:
 
     def test_pinned_axis_keeps_its_range_when_the_data_changes(self):
         pinned, free = bare(), bare()
-        ys = [f32(1, 2, 3), f32(1, 2, 3)]
+        ys = [float32_array(1, 2, 3), float32_array(1, 2, 3)]
         for p, y in zip((pinned, free), ys):
             p.set_y_axis_settings(show_gridline=False)  # round values move with the range
             p.line(y, color=BLUE, width=1.0)
@@ -301,10 +300,10 @@ class TestAxes:
     def test_linked_y_axes_share_one_range(self):
         p = bare(200, 100)
         p.add_subplot(0, 0, 1, 1)
-        p.line(f32(1, 1), color=BLUE, width=1.0)
+        p.line(float32_array(1, 1), color=BLUE, width=1.0)
         p.add_subplot(0, 1, 1, 1)
         p.set_active_subplot(0, 1)
-        p.line(f32(3, 3), color=BLUE, width=1.0)
+        p.line(float32_array(3, 3), color=BLUE, width=1.0)
         image = grab(p)
         assert rows_of(painted(image, BLUE), 50).tolist() == rows_of(painted(image, BLUE), 150).tolist()
         p.link_y_axes()
@@ -317,14 +316,14 @@ class TestAxes:
     @pytest.mark.parametrize(
         ("dates", "limits"),
         [
-            (None, (2, 5)),
-            (quintarel.StringVector(list("abcdefghij")), ("c", "f")),
-            (
+            pytest.param(None, (2, 5), id="positions"),
+            pytest.param(quintarel.StringVector(list("abcdefghij")), ("c", "f"), id="labels"),
+            pytest.param(
                 quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in range(1, 11)]),
                 (dt.datetime(2024, 1, 2, 12), dt.datetime(2024, 1, 6, 12)),
+                id="dates",
             ),
         ],
-        ids=["positions", "labels", "dates"],
     )
     def test_x_limits_clip_the_view(self, dates, limits):
         rng = np.random.default_rng(5)
@@ -341,7 +340,7 @@ class TestAxes:
             p = bare(anti_aliasing_samples=samples)
             p.set_x_axis_settings(show_gridline=False, axis_linewidth=0.0)
             p.set_y_axis_settings(show_gridline=False, axis_linewidth=0.0)
-            p.line(f32(0, 3, 1, 4), color=BLUE, width=1.0)
+            p.line(float32_array(0, 3, 1, 4), color=BLUE, width=1.0)
             return grab(p)
 
         def colours(image):
@@ -364,18 +363,18 @@ class TestSeriesData:
         assert two[:, 25].any() and two[:, 75].any()
         assert three[:, 17].any() and three[:, 50].any() and three[:, 83].any()
 
-    @pytest.mark.parametrize("bad", [np.nan, np.inf], ids=["nan", "inf"])
+    @pytest.mark.parametrize("bad", [pytest.param(np.nan, id="nan"), pytest.param(np.inf, id="inf")])
     def test_line_breaks_where_a_value_is_not_finite(self, bad):
         p = bare()
-        p.line(f32(1, 2, 3, bad, 5, 6, 7, 8, 9, 10), color=BLUE, width=1.0)
+        p.line(float32_array(1, 2, 3, bad, 5, 6, 7, 8, 9, 10), color=BLUE, width=1.0)
         blue = painted(grab(p), BLUE)
         assert blue[:, 25].any() and blue[:, 55].any()
         assert not blue[:, 26:45].any()
 
     def test_bars_stand_on_min_value_or_the_pane_edge(self):
         on_zero, on_edge = bare(), bare()
-        on_zero.bar(f32(4, 8), color=BLUE, min_value=0)
-        on_edge.bar(f32(4, 8), color=BLUE)
+        on_zero.bar(float32_array(4, 8), color=BLUE, min_value=0)
+        on_edge.bar(float32_array(4, 8), color=BLUE)
         top, bottom = extent_of(painted(grab(on_zero), BLUE), 25)
         assert abs(top - y_row(4, -0.4, 8.4)) <= 1
         assert abs(bottom - y_row(0, -0.4, 8.4)) <= 1
@@ -385,46 +384,46 @@ class TestSeriesData:
     @pytest.mark.parametrize(
         "x",
         [
-            np.array([2], dtype=np.int32),
-            quintarel.StringVector(["c"]),
-            quintarel.DatetimeVector([dt.datetime(2024, 1, 3)]),
+            pytest.param(np.array([2], dtype=np.int32), id="position"),
+            pytest.param(quintarel.StringVector(["c"]), id="label"),
+            pytest.param(quintarel.DatetimeVector([dt.datetime(2024, 1, 3)]), id="date"),
         ],
-        ids=["position", "label", "date"],
     )
     def test_scatter_x_finds_its_position(self, x):
         p = bare(90, 100)
         labels = quintarel.StringVector(["a", "b", "c"])
         dates = quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in (1, 2, 3)])
-        p.line(f32(0, 10, 0), dates=labels)
-        p.line(f32(0, 10, 0), dates=dates)
-        p.scatter(x, f32(5), shape="circle", color=BLUE, fixed_size=False, marker_size_free=8)
+        p.line(float32_array(0, 10, 0), dates=labels)
+        p.line(float32_array(0, 10, 0), dates=dates)
+        p.scatter(x, float32_array(5), shape="circle", color=BLUE, fixed_size=False, marker_size_free=8)
         columns = np.flatnonzero(painted(grab(p), BLUE).any(axis=0))
         assert columns.min() >= 70 and columns.max() <= 80
 
     @pytest.mark.parametrize(
         "x",
-        [quintarel.StringVector(["z"]), quintarel.DatetimeVector([dt.datetime(2024, 1, 4)])],
-        ids=["unknown-label", "unknown-date"],
+        [
+            pytest.param(quintarel.StringVector(["z"]), id="unknown-label"),
+            pytest.param(quintarel.DatetimeVector([dt.datetime(2024, 1, 4)]), id="unknown-date"),
+        ],
     )
     def test_scatter_x_without_a_match_is_not_drawn(self, x):
         p = bare()
-        p.line(f32(0, 10, 0), dates=quintarel.StringVector(["a", "b", "c"]))
-        p.line(f32(0, 10, 0), dates=quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in (1, 2, 3)]))
-        p.scatter(x, f32(5), color=BLUE)
+        p.line(float32_array(0, 10, 0), dates=quintarel.StringVector(["a", "b", "c"]))
+        p.line(float32_array(0, 10, 0), dates=quintarel.DatetimeVector([dt.datetime(2024, 1, d) for d in (1, 2, 3)]))
+        p.scatter(x, float32_array(5), color=BLUE)
         assert not painted(grab(p), BLUE).any()
 
     @pytest.mark.parametrize(
         ("shape", "widths_fit"),
         [
-            ("triangle_up", lambda w: (np.diff(w) >= 0).all() and w[0] < w[-1]),
-            ("triangle_down", lambda w: (np.diff(w) <= 0).all() and w[0] > w[-1]),
-            ("circle", lambda w: (w == w[::-1]).all() and w[0] < w[len(w) // 2]),
+            pytest.param("triangle_up", lambda w: (np.diff(w) >= 0).all() and w[0] < w[-1], id="triangle-up"),
+            pytest.param("triangle_down", lambda w: (np.diff(w) <= 0).all() and w[0] > w[-1], id="triangle-down"),
+            pytest.param("circle", lambda w: (w == w[::-1]).all() and w[0] < w[len(w) // 2], id="circle"),
         ],
-        ids=["triangle-up", "triangle-down", "circle"],
     )
     def test_marker_shape(self, shape, widths_fit):
         p = bare()
-        p.scatter(np.array([0], dtype=np.int32), f32(1), shape=shape, color=BLUE, marker_size_fixed=0.3)
+        p.scatter(np.array([0], dtype=np.int32), float32_array(1), shape=shape, color=BLUE, marker_size_fixed=0.3)
         rows = painted(grab(p), BLUE).sum(axis=1)
         drawn = np.flatnonzero(rows)
         assert abs(len(drawn) - 30) <= 1  # a fixed size is a share of the pane's height
@@ -432,7 +431,7 @@ class TestSeriesData:
 
     def test_free_marker_size_is_in_pixels(self):
         p = bare()
-        p.scatter(np.array([0], dtype=np.int32), f32(1), color=BLUE, fixed_size=False, marker_size_free=7)
+        p.scatter(np.array([0], dtype=np.int32), float32_array(1), color=BLUE, fixed_size=False, marker_size_free=7)
         drawn = np.flatnonzero(painted(grab(p), BLUE).any(axis=1))
         assert len(drawn) == 7
 
@@ -463,7 +462,7 @@ class TestPerColumn:
 
     @pytest.mark.parametrize("series", ["line", "bar"])
     def test_values_span_their_lowest_to_their_highest_in_each_column(self, series):
-        y = np.tile(f32(0, 1), 5000)
+        y = np.tile(float32_array(0, 1), 5000)
         p = bare()
         getattr(p, series)(y, color=BLUE, **({"min_value": 0} if series == "bar" else {"width": 1.0}))
         blue = painted(grab(p), BLUE)

@@ -6,7 +6,7 @@ import weakref
 import numpy as np
 import pytest
 from default_records import BAR, CANDLESTICK, LINE, SCATTER
-from conftest import data_address, engine_values, entries, f32, last_call
+from helpers import assert_refused_before_engine, data_address, engine_values, entries, f32, last_call
 
 import mirovanta_journal
 import quintarel
@@ -94,13 +94,20 @@ class TestOverloads:
     @pytest.mark.parametrize("method", SERIES_WITH_DATES)
     @pytest.mark.parametrize(
         "dates",
-        [["a", "b"], [dt.datetime(2024, 3, 1)], ("a",), "ab", np.array(["a"])],
-        ids=["list-of-str", "list-of-datetime", "tuple", "str", "ndarray"],
+        [
+            pytest.param(["a", "b"], id="list-of-str"),
+            pytest.param([dt.datetime(2024, 3, 1)], id="list-of-datetime"),
+            pytest.param(("a",), id="tuple"),
+            pytest.param("ab", id="str"),
+            pytest.param(np.array(["a"]), id="ndarray"),
+        ],
     )
     def test_anything_but_the_two_vectors_is_a_type_error(self, plotter, method, dates):
-        with pytest.raises(TypeError, match=f"{method}\\(\\): incompatible function arguments"):
-            draw(plotter, method, fresh_arrays(method), dates=dates)
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: draw(p, method, fresh_arrays(method), dates=dates),
+            match=f"{method}\\(\\): incompatible function arguments",
+        )
 
     def test_a_float64_array_still_takes_the_datetime_overload(self, plotter, days):
         plotter.line(np.arange(3.0), days)
@@ -118,11 +125,10 @@ class TestOverloads:
     @pytest.mark.parametrize(
         ("make_x", "alternative"),
         [
-            (lambda: np.arange(3, dtype=np.int32), 0),
-            (lambda: StringVector(["a", "b", "c"]), 1),
-            (lambda: DatetimeVector([dt.date(2024, 3, d) for d in (1, 2, 3)]), 2),
+            pytest.param(lambda: np.arange(3, dtype=np.int32), 0, id="int32-array"),
+            pytest.param(lambda: StringVector(["a", "b", "c"]), 1, id="strings"),
+            pytest.param(lambda: DatetimeVector([dt.date(2024, 3, d) for d in (1, 2, 3)]), 2, id="datetimes"),
         ],
-        ids=["int32-array", "strings", "datetimes"],
     )
     def test_scatter_x_chooses_the_engine_overload(self, plotter, make_x, alternative):
         x = make_x()
@@ -135,26 +141,33 @@ class TestOverloads:
 
     @pytest.mark.parametrize(
         "x",
-        [None, ["a", "b"], [dt.datetime(2024, 3, 1)], "abc"],
-        ids=["none", "list-of-str", "list-of-datetime", "str"],
+        [
+            pytest.param(None, id="none"),
+            pytest.param(["a", "b"], id="list-of-str"),
+            pytest.param([dt.datetime(2024, 3, 1)], id="list-of-datetime"),
+            pytest.param("abc", id="str"),
+        ],
     )
     def test_scatter_x_that_fits_no_alternative_is_a_type_error(self, plotter, x):
-        with pytest.raises(TypeError, match="scatter\\(\\): incompatible function arguments"):
-            plotter.scatter(x, np.ones(1, np.float32))
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: p.scatter(x, np.ones(1, np.float32)),
+            match="scatter\\(\\): incompatible function arguments",
+        )
 
 
 class TestArrays:
     @pytest.mark.parametrize(
         ("make", "count"),
         [
-            (lambda: np.arange(4, dtype=np.float32), 4),
-            (lambda: np.arange(6, dtype=np.float32).reshape(3, 2), 3),
-            (lambda: np.arange(6, dtype=np.float32).reshape(3, 2)[1:], 2),
-            (lambda: np.frombuffer(np.arange(4, dtype=np.float32).tobytes(), np.float32), 4),
-            (lambda: np.arange(4, dtype=np.float32).view(np.memmap), 4),
+            pytest.param(lambda: np.arange(4, dtype=np.float32), 4, id="1-d"),
+            pytest.param(lambda: np.arange(6, dtype=np.float32).reshape(3, 2), 3, id="c-ordered-2-d"),
+            pytest.param(lambda: np.arange(6, dtype=np.float32).reshape(3, 2)[1:], 2, id="row-slice"),
+            pytest.param(
+                lambda: np.frombuffer(np.arange(4, dtype=np.float32).tobytes(), np.float32), 4, id="read-only"
+            ),
+            pytest.param(lambda: np.arange(4, dtype=np.float32).view(np.memmap), 4, id="ndarray-subclass"),
         ],
-        ids=["1-d", "c-ordered-2-d", "row-slice", "read-only", "ndarray-subclass"],
     )
     def test_contiguous_float32_is_not_copied(self, plotter, make, count):
         y = make()
@@ -169,13 +182,12 @@ class TestArrays:
     @pytest.mark.parametrize(
         ("y", "values"),
         [
-            (np.array([0.1, 2.5, -3.0]), [f32(0.1), 2.5, -3.0]),
-            ([0.1, 2.5, -3.0], [f32(0.1), 2.5, -3.0]),
-            ([1, 2, 3], [1.0, 2.0, 3.0]),
-            (np.array([1.5, 2.5], dtype=">f4"), [1.5, 2.5]),
-            (np.array([1e40, -1e40]), [math.inf, -math.inf]),
+            pytest.param(np.array([0.1, 2.5, -3.0]), [f32(0.1), 2.5, -3.0], id="float64"),
+            pytest.param([0.1, 2.5, -3.0], [f32(0.1), 2.5, -3.0], id="list-of-floats"),
+            pytest.param([1, 2, 3], [1.0, 2.0, 3.0], id="list-of-ints"),
+            pytest.param(np.array([1.5, 2.5], dtype=">f4"), [1.5, 2.5], id="big-endian-float32"),
+            pytest.param(np.array([1e40, -1e40]), [math.inf, -math.inf], id="beyond-float32"),
         ],
-        ids=["float64", "list-of-floats", "list-of-ints", "big-endian-float32", "beyond-float32"],
     )
     def test_other_input_is_converted_to_float32(self, plotter, y, values):
         with np.errstate(over="ignore"):
@@ -189,11 +201,10 @@ class TestArrays:
     @pytest.mark.parametrize(
         ("x", "values"),
         [
-            (np.arange(3), [0, 1, 2]),
-            ([4, 5, 6], [4, 5, 6]),
-            (np.array([1.9, -2.5]), [1, -2]),
+            pytest.param(np.arange(3), [0, 1, 2], id="int64"),
+            pytest.param([4, 5, 6], [4, 5, 6], id="list-of-ints"),
+            pytest.param(np.array([1.9, -2.5]), [1, -2], id="float64-truncated"),
         ],
-        ids=["int64", "list-of-ints", "float64-truncated"],
     )
     def test_scatter_x_is_converted_to_int32(self, plotter, x, values):
         plotter.scatter(x, np.ones(len(values), np.float32))
@@ -202,14 +213,13 @@ class TestArrays:
     @pytest.mark.parametrize(
         "make",
         [
-            lambda: np.arange(10, dtype=np.float32)[::2],
-            lambda: np.arange(5, dtype=np.float32)[::-1],
-            lambda: np.broadcast_to(np.float32(7), (4,)),
-            lambda: np.asfortranarray(np.arange(6, dtype=np.float32).reshape(3, 2)),
-            lambda: np.arange(6, dtype=np.float32).reshape(3, 2)[:, 1],
-            lambda: np.frombuffer(bytearray(4 * 5 + 1), np.float32, count=5, offset=1),
+            pytest.param(lambda: np.arange(10, dtype=np.float32)[::2], id="strided"),
+            pytest.param(lambda: np.arange(5, dtype=np.float32)[::-1], id="reversed"),
+            pytest.param(lambda: np.broadcast_to(np.float32(7), (4,)), id="broadcast"),
+            pytest.param(lambda: np.asfortranarray(np.arange(6, dtype=np.float32).reshape(3, 2)), id="fortran-2-d"),
+            pytest.param(lambda: np.arange(6, dtype=np.float32).reshape(3, 2)[:, 1], id="column"),
+            pytest.param(lambda: np.frombuffer(bytearray(4 * 5 + 1), np.float32, count=5, offset=1), id="misaligned"),
         ],
-        ids=["strided", "reversed", "broadcast", "fortran-2-d", "column", "misaligned"],
     )
     def test_arrays_that_are_not_one_forward_run_are_copied(self, plotter, make):
         y = make()
@@ -226,7 +236,12 @@ class TestArrays:
         assert engine_array(last_call(plotter), "x") == [3, 2, 1, 0]
 
     @pytest.mark.parametrize(
-        ("shape", "count"), [((0,), 0), ((0, 3), 0), ((3, 0), 0)], ids=["empty", "no-rows", "rows-without-columns"]
+        ("shape", "count"),
+        [
+            pytest.param((0,), 0, id="empty"),
+            pytest.param((0, 3), 0, id="no-rows"),
+            pytest.param((3, 0), 0, id="rows-without-columns"),
+        ],
     )
     def test_arrays_without_elements_give_count_zero(self, plotter, shape, count):
         # a (3, 0) array has three rows but no memory behind them for the engine to read
@@ -236,20 +251,22 @@ class TestArrays:
     @pytest.mark.parametrize(
         ("call", "keyword"),
         [
-            (lambda p, a: p.line(1.5), "y"),
-            (lambda p, a: p.line(None), "y"),
-            (lambda p, a: p.bar(np.float32(2)), "y"),
-            (lambda p, a: p.bar(np.array(3, dtype=np.float32)), "y"),
-            (lambda p, a: p.candlestick(a, a, 2.0, a), "low"),
-            (lambda p, a: p.scatter(5, a), "x"),
-            (lambda p, a: p.scatter(np.arange(5, dtype=np.int32), 0.5), "y"),
+            pytest.param(lambda p, a: p.line(1.5), "y", id="float"),
+            pytest.param(lambda p, a: p.line(None), "y", id="none"),
+            pytest.param(lambda p, a: p.bar(np.float32(2)), "y", id="numpy-scalar"),
+            pytest.param(lambda p, a: p.bar(np.array(3, dtype=np.float32)), "y", id="0-d-array"),
+            pytest.param(lambda p, a: p.candlestick(a, a, 2.0, a), "low", id="candlestick-low"),
+            pytest.param(lambda p, a: p.scatter(5, a), "x", id="scatter-x"),
+            pytest.param(lambda p, a: p.scatter(np.arange(5, dtype=np.int32), 0.5), "y", id="scatter-y"),
         ],
-        ids=["float", "none", "numpy-scalar", "0-d-array", "candlestick-low", "scatter-x", "scatter-y"],
     )
     def test_values_without_a_dimension_are_refused_before_the_engine(self, plotter, call, keyword):
-        with pytest.raises(ValueError, match=f"^{keyword} must be an array with at least one dimension$"):
-            call(plotter, np.zeros(5, np.float32))
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: call(p, np.zeros(5, np.float32)),
+            ValueError,
+            match=f"^{keyword} must be an array with at least one dimension$",
+        )
 
     def test_differing_lengths_reach_the_engine_unchanged(self, plotter):
         plotter.candlestick(*(np.zeros(n, np.float32) for n in (5, 5, 4, 6)))
@@ -302,12 +319,15 @@ class TestTies:
     @pytest.mark.parametrize(
         ("method", "kwargs", "error", "message"),
         [
-            ("candlestick", {"mode": "FULL"}, ValueError, "Invalid candle stick mode.'"),
-            ("scatter", {"shape": "Circle"}, ValueError, "Invalid scatter shape."),
-            ("line", {"linked_subplot_idx": 3}, IndexError, "no linked subplot 3"),
-            ("bar", {"linked_subplot_idx": -2}, IndexError, "no linked subplot -2"),
+            pytest.param("candlestick", {"mode": "FULL"}, ValueError, "Invalid candle stick mode.'", id="bad-mode"),
+            pytest.param("scatter", {"shape": "Circle"}, ValueError, "Invalid scatter shape.", id="bad-shape"),
+            pytest.param(
+                "line", {"linked_subplot_idx": 3}, IndexError, "no linked subplot 3", id="engine-refuses-line"
+            ),
+            pytest.param(
+                "bar", {"linked_subplot_idx": -2}, IndexError, "no linked subplot -2", id="engine-refuses-bar"
+            ),
         ],
-        ids=["bad-mode", "bad-shape", "engine-refuses-line", "engine-refuses-bar"],
     )
     def test_ties_stand_after_the_body_fails(self, method, kwargs, error, message):
         plotter = quintarel.Plotter()
@@ -322,31 +342,29 @@ class TestTies:
     @pytest.mark.parametrize(
         ("method", "kwargs"),
         [
-            ("candlestick", {"linked_subplot_idx": 1.5}),
-            ("line", {"color": None}),
-            ("bar", {"min_value": "low"}),
-            ("scatter", {"shape": "Circle", "fixed_size": "yes"}),
+            pytest.param("candlestick", {"linked_subplot_idx": 1.5}, id="float-index"),
+            pytest.param("line", {"color": None}, id="none-colour"),
+            pytest.param("bar", {"min_value": "low"}, id="str-min-value"),
+            pytest.param("scatter", {"shape": "Circle", "fixed_size": "yes"}, id="bad-shape-and-bad-type"),
         ],
-        ids=["float-index", "none-colour", "str-min-value", "bad-shape-and-bad-type"],
     )
     def test_nothing_is_tied_after_a_type_error(self, method, kwargs):
         plotter = quintarel.Plotter()
         arrays, more, refs = weak_arguments(method)
-        with pytest.raises(TypeError, match="incompatible function arguments"):
-            draw(plotter, method, arrays, **more, **kwargs)
+        assert_refused_before_engine(
+            plotter, lambda p: draw(p, method, arrays, **more, **kwargs), match="incompatible function arguments"
+        )
         del arrays, more
         assert not any(alive(refs))
-        assert entries(plotter) == []
 
     @pytest.mark.parametrize(
         ("method", "make"),
         [
-            ("line", lambda n: [0.25] * n),
-            ("candlestick", lambda n: np.full(n, 0.25)),
-            ("bar", lambda n: np.full(2 * n, 0.25, np.float32)[::2]),
-            ("scatter", lambda n: np.full(n, 0.25, np.float32)[::-1]),
+            pytest.param("line", lambda n: [0.25] * n, id="list"),
+            pytest.param("candlestick", lambda n: np.full(n, 0.25), id="float64"),
+            pytest.param("bar", lambda n: np.full(2 * n, 0.25, np.float32)[::2], id="strided"),
+            pytest.param("scatter", lambda n: np.full(n, 0.25, np.float32)[::-1], id="reversed"),
         ],
-        ids=["list", "float64", "strided", "reversed"],
     )
     def test_arrays_made_for_the_call_live_as_long_as_the_plotter(self, numpy_memory, method, make):
         n = 50_000  # large enough that numpy does not keep freed buffers for reuse
@@ -441,9 +459,9 @@ class TestSettings:
     @pytest.mark.parametrize("mode", ["FULL", "line", "full ", ""])
     def test_unknown_candlestick_modes_never_reach_the_engine(self, plotter, mode):
         a = np.zeros(1, np.float32)
-        with pytest.raises(ValueError, match="^Invalid candle stick mode\\.'$"):
-            plotter.candlestick(a, a, a, a, mode=mode)
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter, lambda p: p.candlestick(a, a, a, a, mode=mode), ValueError, match="^Invalid candle stick mode\\.'$"
+        )
 
     def test_every_line_keyword_by_position(self, plotter):
         plotter.line(np.zeros(1, np.float32), None, 0, [], 0.1, 7, True)
@@ -451,8 +469,13 @@ class TestSettings:
 
     @pytest.mark.parametrize(
         ("min_value", "engine_value"),
-        [(0.1, f32(0.1)), (1e40, math.inf), (0, 0.0), (-3, -3.0), (None, None)],
-        ids=["narrowed", "beyond-float32", "int-zero", "negative-int", "none"],
+        [
+            pytest.param(0.1, f32(0.1), id="narrowed"),
+            pytest.param(1e40, math.inf, id="beyond-float32"),
+            pytest.param(0, 0.0, id="int-zero"),
+            pytest.param(-3, -3.0, id="negative-int"),
+            pytest.param(None, None, id="none"),
+        ],
     )
     def test_bar_min_value_is_a_32_bit_float(self, plotter, min_value, engine_value):
         plotter.bar(np.zeros(1, np.float32), min_value=min_value, width_ratio=0.1, color=[0, 1, 0])
@@ -486,12 +509,13 @@ class TestSettings:
 
     @pytest.mark.parametrize("shape", ["Circle", "cross ", "triangle", ""])
     def test_unknown_scatter_shapes_never_reach_the_engine(self, plotter, shape):
-        with pytest.raises(ValueError, match="^Invalid scatter shape\\.$"):
-            plotter.scatter(np.zeros(1, np.int32), [1.0], shape=shape)
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter,
+            lambda p: p.scatter(np.zeros(1, np.int32), [1.0], shape=shape),
+            ValueError,
+            match="^Invalid scatter shape\\.$",
+        )
 
     @pytest.mark.parametrize("method", ALL_SERIES)
     def test_a_float_subplot_index_is_a_type_error(self, plotter, method):
-        with pytest.raises(TypeError):
-            draw(plotter, method, fresh_arrays(method), linked_subplot_idx=0.0)
-        assert entries(plotter) == []
+        assert_refused_before_engine(plotter, lambda p: draw(p, method, fresh_arrays(method), linked_subplot_idx=0.0))

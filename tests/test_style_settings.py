@@ -1,7 +1,7 @@
 """Background, camera, crosshair, draw-line and hover settings."""
 
 import pytest
-from conftest import entries, f32
+from helpers import assert_refused_before_engine, entries, f32
 
 import mirovanta_journal
 import quintarel
@@ -75,24 +75,14 @@ def test_camera_always_sends_an_empty_subplot_index(plotter):
 @pytest.mark.parametrize(
     ("method", "keyword", "given", "expected"),
     [
-        ("set_draw_line_settings", "linewidth", 0.1, f32(0.1)),
-        ("set_draw_line_settings", "linewidth", 1e39, INF),
-        ("set_draw_line_settings", "linewidth", -1e39, -INF),
-        ("set_draw_line_settings", "linewidth", 2, 2.0),
-        ("set_crosshair_settings", "linewidth", 0.1, 0.1),
-        ("set_crosshair_settings", "linewidth", 1e39, 1e39),
-        ("set_camera_settings", "wheel_speed", 0.1, 0.1),
-        ("set_camera_settings", "mouse_zoom_speed", 1e39, 1e39),
-    ],
-    ids=[
-        "draw-line-0.1",
-        "draw-line-beyond-float",
-        "draw-line-below-float",
-        "draw-line-int",
-        "crosshair-0.1",
-        "crosshair-beyond-float",
-        "camera-0.1",
-        "camera-beyond-float",
+        pytest.param("set_draw_line_settings", "linewidth", 0.1, f32(0.1), id="draw-line-0.1"),
+        pytest.param("set_draw_line_settings", "linewidth", 1e39, INF, id="draw-line-beyond-float"),
+        pytest.param("set_draw_line_settings", "linewidth", -1e39, -INF, id="draw-line-below-float"),
+        pytest.param("set_draw_line_settings", "linewidth", 2, 2.0, id="draw-line-int"),
+        pytest.param("set_crosshair_settings", "linewidth", 0.1, 0.1, id="crosshair-0.1"),
+        pytest.param("set_crosshair_settings", "linewidth", 1e39, 1e39, id="crosshair-beyond-float"),
+        pytest.param("set_camera_settings", "wheel_speed", 0.1, 0.1, id="camera-0.1"),
+        pytest.param("set_camera_settings", "mouse_zoom_speed", 1e39, 1e39, id="camera-beyond-float"),
     ],
 )
 def test_float_precision_by_field(plotter, method, keyword, given, expected):
@@ -103,13 +93,12 @@ def test_float_precision_by_field(plotter, method, keyword, given, expected):
 @pytest.mark.parametrize(
     ("color", "expected"),
     [
-        ([], []),
-        ([1, 0, 0], [1.0, 0.0, 0.0]),
-        ([0.1, 0.2, 0.3, 0.4, 0.5], [f32(v) for v in (0.1, 0.2, 0.3, 0.4, 0.5)]),
-        ((0.5, 1e39), [0.5, INF]),
-        (range(2), [0.0, 1.0]),
+        pytest.param([], [], id="empty"),
+        pytest.param([1, 0, 0], [1.0, 0.0, 0.0], id="three"),
+        pytest.param([0.1, 0.2, 0.3, 0.4, 0.5], [f32(v) for v in (0.1, 0.2, 0.3, 0.4, 0.5)], id="five"),
+        pytest.param((0.5, 1e39), [0.5, INF], id="tuple-beyond-float"),
+        pytest.param(range(2), [0.0, 1.0], id="range"),
     ],
-    ids=["empty", "three", "five", "tuple-beyond-float", "range"],
 )
 def test_background_colour_passes_as_given(plotter, color, expected):
     assert plotter.set_background_color(color) is None
@@ -130,8 +119,12 @@ OPTIONAL_COLOURS = [
 @pytest.mark.parametrize(("method", "keyword"), OPTIONAL_COLOURS, ids=[f"{m[4:-9]}-{k}" for m, k in OPTIONAL_COLOURS])
 @pytest.mark.parametrize(
     ("color", "expected"),
-    [(None, None), ([], []), ([1, 0.5, 0], [1.0, 0.5, 0.0]), ([0, 0, 0, 0, 1], [0.0, 0.0, 0.0, 0.0, 1.0])],
-    ids=["none", "empty", "three", "five"],
+    [
+        pytest.param(None, None, id="none"),
+        pytest.param([], [], id="empty"),
+        pytest.param([1, 0.5, 0], [1.0, 0.5, 0.0], id="three"),
+        pytest.param([0, 0, 0, 0, 1], [0.0, 0.0, 0.0, 0.0, 1.0], id="five"),
+    ],
 )
 def test_optional_colour_is_empty_only_for_none(plotter, method, keyword, color, expected):
     getattr(plotter, method)(**{keyword: color})
@@ -141,11 +134,12 @@ def test_optional_colour_is_empty_only_for_none(plotter, method, keyword, color,
 @pytest.mark.parametrize(
     ("call", "field", "expected"),
     [
-        (lambda p: p.set_crosshair_settings(font_size=2**31 - 1), "font_size", 2**31 - 1),
-        (lambda p: p.set_hover_value_settings(font_size=-(2**31)), "font_size", -(2**31)),
-        (lambda p: p.set_crosshair_settings(on=0), "on", False),
+        pytest.param(lambda p: p.set_crosshair_settings(font_size=2**31 - 1), "font_size", 2**31 - 1, id="largest-int"),
+        pytest.param(
+            lambda p: p.set_hover_value_settings(font_size=-(2**31)), "font_size", -(2**31), id="smallest-int"
+        ),
+        pytest.param(lambda p: p.set_crosshair_settings(on=0), "on", False, id="zero-as-bool"),
     ],
-    ids=["largest-int", "smallest-int", "zero-as-bool"],
 )
 def test_values_at_the_edge_of_their_type_pass(plotter, call, field, expected):
     call(plotter)
@@ -155,40 +149,23 @@ def test_values_at_the_edge_of_their_type_pass(plotter, call, field, expected):
 @pytest.mark.parametrize(
     "call",
     [
-        lambda p: p.set_background_color(),
-        lambda p: p.set_background_color(None),
-        lambda p: p.set_background_color("red"),
-        lambda p: p.set_background_color([1, "0", 0]),
-        lambda p: p.set_camera_settings(key_zoom_speed="fast"),
-        lambda p: p.set_camera_settings(linked_subplot_idx=0),
-        lambda p: p.set_crosshair_settings(font_size=2**31),
-        lambda p: p.set_crosshair_settings(font_size=10.0),
-        lambda p: p.set_crosshair_settings(font=None),
-        lambda p: p.set_crosshair_settings(line_color="red"),
-        lambda p: p.set_draw_line_settings(linewidth=None),
-        lambda p: p.set_hover_value_settings(font_size=-(2**31) - 1),
-        lambda p: p.set_hover_value_settings(display_mode=2),
-    ],
-    ids=[
-        "background-missing",
-        "background-none",
-        "background-str",
-        "background-str-element",
-        "camera-str-speed",
-        "camera-unknown-keyword",
-        "crosshair-font-size-beyond-int",
-        "crosshair-float-font-size",
-        "crosshair-none-font",
-        "crosshair-str-colour",
-        "draw-line-none-width",
-        "hover-font-size-below-int",
-        "hover-int-display-mode",
+        pytest.param(lambda p: p.set_background_color(), id="background-missing"),
+        pytest.param(lambda p: p.set_background_color(None), id="background-none"),
+        pytest.param(lambda p: p.set_background_color("red"), id="background-str"),
+        pytest.param(lambda p: p.set_background_color([1, "0", 0]), id="background-str-element"),
+        pytest.param(lambda p: p.set_camera_settings(key_zoom_speed="fast"), id="camera-str-speed"),
+        pytest.param(lambda p: p.set_camera_settings(linked_subplot_idx=0), id="camera-unknown-keyword"),
+        pytest.param(lambda p: p.set_crosshair_settings(font_size=2**31), id="crosshair-font-size-beyond-int"),
+        pytest.param(lambda p: p.set_crosshair_settings(font_size=10.0), id="crosshair-float-font-size"),
+        pytest.param(lambda p: p.set_crosshair_settings(font=None), id="crosshair-none-font"),
+        pytest.param(lambda p: p.set_crosshair_settings(line_color="red"), id="crosshair-str-colour"),
+        pytest.param(lambda p: p.set_draw_line_settings(linewidth=None), id="draw-line-none-width"),
+        pytest.param(lambda p: p.set_hover_value_settings(font_size=-(2**31) - 1), id="hover-font-size-below-int"),
+        pytest.param(lambda p: p.set_hover_value_settings(display_mode=2), id="hover-int-display-mode"),
     ],
 )
 def test_arguments_that_do_not_convert_are_type_errors(plotter, call):
-    with pytest.raises(TypeError, match="incompatible function arguments"):
-        call(plotter)
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, match="incompatible function arguments")
 
 
 # Conversion runs before any name is parsed, and display_mode is parsed
@@ -196,28 +173,40 @@ def test_arguments_that_do_not_convert_are_type_errors(plotter, call):
 @pytest.mark.parametrize(
     ("call", "error", "message"),
     [
-        (lambda p: p.set_hover_value_settings("bad", "bad"), ValueError, "Invalid display mode."),
-        (lambda p: p.set_hover_value_settings(font="Arial"), ValueError, "Invalid font."),
-        (lambda p: p.set_hover_value_settings("bad", "bad", 10, "red"), TypeError, None),
-        (lambda p: p.set_hover_value_settings("bad", font_size=2**31), TypeError, None),
-        (lambda p: p.set_crosshair_settings(font="bad", line_color=["x"]), TypeError, None),
-        (lambda p: p.set_crosshair_settings(font="bad", font_size=1.5), TypeError, None),
-    ],
-    ids=[
-        "display-mode-before-font",
-        "font-capitalised",
-        "colour-before-names",
-        "font-size-before-display-mode",
-        "crosshair-colour-before-font",
-        "crosshair-font-size-before-font",
+        pytest.param(
+            lambda p: p.set_hover_value_settings("bad", "bad"),
+            ValueError,
+            "Invalid display mode.",
+            id="display-mode-before-font",
+        ),
+        pytest.param(
+            lambda p: p.set_hover_value_settings(font="Arial"), ValueError, "Invalid font.", id="font-capitalised"
+        ),
+        pytest.param(
+            lambda p: p.set_hover_value_settings("bad", "bad", 10, "red"), TypeError, None, id="colour-before-names"
+        ),
+        pytest.param(
+            lambda p: p.set_hover_value_settings("bad", font_size=2**31),
+            TypeError,
+            None,
+            id="font-size-before-display-mode",
+        ),
+        pytest.param(
+            lambda p: p.set_crosshair_settings(font="bad", line_color=["x"]),
+            TypeError,
+            None,
+            id="crosshair-colour-before-font",
+        ),
+        pytest.param(
+            lambda p: p.set_crosshair_settings(font="bad", font_size=1.5),
+            TypeError,
+            None,
+            id="crosshair-font-size-before-font",
+        ),
     ],
 )
 def test_failure_precedence(plotter, call, error, message):
-    with pytest.raises(error) as raised:
-        call(plotter)
-    if message is not None:
-        assert str(raised.value) == message
-    assert entries(plotter) == []
+    assert_refused_before_engine(plotter, call, error, message=message)
 
 
 def test_engine_exceptions_pass_through(plotter):

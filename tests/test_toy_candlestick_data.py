@@ -9,7 +9,7 @@ import sys
 
 import numpy as np
 import pytest
-from conftest import data_address, f32, last_call
+from helpers import data_address, f32, last_call
 
 import quintarel
 
@@ -139,7 +139,7 @@ MODEL_CASES = {
 }
 
 
-@pytest.mark.parametrize("seed", [42, 4294967295], ids=["seed-42", "seed-max"])
+@pytest.mark.parametrize("seed", [pytest.param(42, id="seed-42"), pytest.param(4294967295, id="seed-max")])
 @pytest.mark.parametrize("kwargs", MODEL_CASES.values(), ids=MODEL_CASES.keys())
 def test_short_series_matches_model(kwargs, seed):
     expected, _ = model(3, seed, **kwargs)
@@ -173,7 +173,7 @@ def test_negative_high_low_std_gives_the_same_spreads():
     assert_bits_equal(toy(200, seed=9, high_low_std=-0.5), toy(200, seed=9, high_low_std=0.5))
 
 
-@pytest.mark.parametrize("seed", [5, None], ids=["seeded", "clock"])
+@pytest.mark.parametrize("seed", [pytest.param(5, id="seeded"), pytest.param(None, id="clock")])
 def test_every_bar_is_a_well_formed_candle(seed):
     result = toy(20000, seed=seed, volume_min=900.0)
     o, h, lo, c, v = (result[key] for key in KEYS)
@@ -224,12 +224,13 @@ def test_result_draws_on_a_plotter(plotter):
 @pytest.mark.parametrize(
     "tz, first",
     [
-        ("UTC0", dt.datetime(2020, 1, 1, tzinfo=UTC)),
-        ("<+01>-1", dt.datetime(2019, 12, 31, 23, tzinfo=UTC)),
+        pytest.param("UTC0", dt.datetime(2020, 1, 1, tzinfo=UTC), id="utc"),
+        pytest.param("<+01>-1", dt.datetime(2019, 12, 31, 23, tzinfo=UTC), id="one-hour-east"),
         # January is summer time there; the start is still read as standard time (+10).
-        ("AEST-10AEDT,M10.1.0,M4.1.0/3", dt.datetime(2019, 12, 31, 14, tzinfo=UTC)),
+        pytest.param(
+            "AEST-10AEDT,M10.1.0,M4.1.0/3", dt.datetime(2019, 12, 31, 14, tzinfo=UTC), id="southern-summer-time"
+        ),
     ],
-    ids=["utc", "one-hour-east", "southern-summer-time"],
 )
 def test_default_start_is_2020_in_local_standard_time(tz, first):
     code = "import quintarel; print(*(d.isoformat() for d in quintarel.get_toy_candlestick_data(3)['dates']))"
@@ -242,11 +243,18 @@ def test_default_start_is_2020_in_local_standard_time(tz, first):
 @pytest.mark.parametrize(
     "start, expected",
     [
-        (dt.datetime(2021, 1, 1, tzinfo=dt.timezone(dt.timedelta(hours=2))), dt.datetime(2021, 1, 1, tzinfo=UTC)),
-        (dt.date(2021, 1, 1), dt.datetime(2021, 1, 1, tzinfo=UTC)),
-        (dt.datetime(1969, 7, 20, 20, 17, 40, 123456), dt.datetime(1969, 7, 20, 20, 17, 40, 123456, tzinfo=UTC)),
+        pytest.param(
+            dt.datetime(2021, 1, 1, tzinfo=dt.timezone(dt.timedelta(hours=2))),
+            dt.datetime(2021, 1, 1, tzinfo=UTC),
+            id="aware-read-as-utc",
+        ),
+        pytest.param(dt.date(2021, 1, 1), dt.datetime(2021, 1, 1, tzinfo=UTC), id="date-is-midnight-utc"),
+        pytest.param(
+            dt.datetime(1969, 7, 20, 20, 17, 40, 123456),
+            dt.datetime(1969, 7, 20, 20, 17, 40, 123456, tzinfo=UTC),
+            id="before-epoch",
+        ),
     ],
-    ids=["aware-read-as-utc", "date-is-midnight-utc", "before-epoch"],
 )
 def test_start_date_is_the_first_date(start, expected):
     assert toy(2, start_date=start)["dates"] == [expected, expected + dt.timedelta(seconds=1)]
@@ -258,13 +266,12 @@ START = dt.datetime(2024, 3, 1, 9, 30, tzinfo=UTC)
 @pytest.mark.parametrize(
     "resolution, step",
     [
-        (60.0, dt.timedelta(minutes=1)),
-        (dt.timedelta(minutes=1), dt.timedelta(minutes=1)),
-        (dt.timedelta(days=1), dt.timedelta(days=1)),
-        (dt.timedelta(seconds=-15), dt.timedelta(seconds=-15)),
-        (0.0, dt.timedelta(0)),
+        pytest.param(60.0, dt.timedelta(minutes=1), id="float-minute"),
+        pytest.param(dt.timedelta(minutes=1), dt.timedelta(minutes=1), id="timedelta-minute"),
+        pytest.param(dt.timedelta(days=1), dt.timedelta(days=1), id="day"),
+        pytest.param(dt.timedelta(seconds=-15), dt.timedelta(seconds=-15), id="backwards"),
+        pytest.param(0.0, dt.timedelta(0), id="zero"),
     ],
-    ids=["float-minute", "timedelta-minute", "day", "backwards", "zero"],
 )
 def test_dates_are_evenly_spaced(resolution, step):
     dates = toy(2000, start_date=START, time_resolution=resolution)["dates"]
@@ -281,13 +288,18 @@ def test_step_is_rounded_to_the_nearest_nanosecond():
 @pytest.mark.parametrize(
     "kwargs",
     [
-        dict(N=3, start_date=dt.datetime(2262, 4, 11, 23, 47, 16), time_resolution=0.5),
-        dict(N=2, start_date=dt.datetime(1677, 9, 21, 0, 12, 44), time_resolution=-2.0),
-        dict(N=2, start_date=dt.datetime(1970, 1, 1), time_resolution=1e10),
-        dict(N=2, start_date=dt.datetime(1970, 1, 1), time_resolution=-1e10),
-        dict(N=1_000_000, time_resolution=dt.timedelta(days=120)),
+        pytest.param(
+            dict(N=3, start_date=dt.datetime(2262, 4, 11, 23, 47, 16), time_resolution=0.5), id="past-the-end"
+        ),
+        pytest.param(
+            dict(N=2, start_date=dt.datetime(1677, 9, 21, 0, 12, 44), time_resolution=-2.0), id="before-the-start"
+        ),
+        pytest.param(dict(N=2, start_date=dt.datetime(1970, 1, 1), time_resolution=1e10), id="step-beyond-64-bits"),
+        pytest.param(
+            dict(N=2, start_date=dt.datetime(1970, 1, 1), time_resolution=-1e10), id="step-beyond-64-bits-backwards"
+        ),
+        pytest.param(dict(N=1_000_000, time_resolution=dt.timedelta(days=120)), id="long-series"),
     ],
-    ids=["past-the-end", "before-the-start", "step-beyond-64-bits", "step-beyond-64-bits-backwards", "long-series"],
 )
 def test_dates_leaving_the_time_point_range_raise_overflow(kwargs):
     with pytest.raises(OverflowError, match="range of a time point"):
@@ -317,7 +329,9 @@ def test_timedelta_beyond_64_bit_microseconds_is_refused(resolution, n):
         toy(n, start_date=START, time_resolution=resolution)
 
 
-@pytest.mark.parametrize("resolution", [LONGEST_STEP, MOST_NEGATIVE_STEP], ids=["longest", "most-negative"])
+@pytest.mark.parametrize(
+    "resolution", [pytest.param(LONGEST_STEP, id="longest"), pytest.param(MOST_NEGATIVE_STEP, id="most-negative")]
+)
 def test_timedelta_at_the_64_bit_limits_converts(resolution):
     assert toy(1, start_date=START, time_resolution=resolution)["dates"] == [START]
     with pytest.raises(OverflowError, match="range of a time point"):
@@ -327,20 +341,37 @@ def test_timedelta_at_the_64_bit_limits_converts(resolution):
 @pytest.mark.parametrize(
     "kwargs, last",
     [
-        (dict(N=2, start_date=dt.datetime(2262, 4, 11, 23, 47, 16), time_resolution=0.5),
-         dt.datetime(2262, 4, 11, 23, 47, 16, 500000, tzinfo=UTC)),
-        (dict(N=1, start_date=dt.datetime(2000, 1, 1), time_resolution=1e30), dt.datetime(2000, 1, 1, tzinfo=UTC)),
+        pytest.param(
+            dict(N=2, start_date=dt.datetime(2262, 4, 11, 23, 47, 16), time_resolution=0.5),
+            dt.datetime(2262, 4, 11, 23, 47, 16, 500000, tzinfo=UTC),
+            id="last-date-just-fits",
+        ),
+        pytest.param(
+            dict(N=1, start_date=dt.datetime(2000, 1, 1), time_resolution=1e30),
+            dt.datetime(2000, 1, 1, tzinfo=UTC),
+            id="single-bar-needs-no-step",
+        ),
         # The largest float32 step below 2**63 ns, from the first whole second of the range.
-        (dict(N=2, start_date=dt.datetime(1677, 9, 21, 0, 12, 44), time_resolution=f32(9223371776.0)),
-         dt.datetime(1969, 12, 31, 23, 55, 40, tzinfo=UTC)),
+        pytest.param(
+            dict(N=2, start_date=dt.datetime(1677, 9, 21, 0, 12, 44), time_resolution=f32(9223371776.0)),
+            dt.datetime(1969, 12, 31, 23, 55, 40, tzinfo=UTC),
+            id="largest-step-across-the-range",
+        ),
     ],
-    ids=["last-date-just-fits", "single-bar-needs-no-step", "largest-step-across-the-range"],
 )
 def test_dates_at_the_edge_of_the_range(kwargs, last):
     assert toy(**kwargs)["dates"][-1] == last
 
 
-@pytest.mark.parametrize("value", [math.inf, -math.inf, math.nan, 1e39], ids=["inf", "-inf", "nan", "narrows-to-inf"])
+@pytest.mark.parametrize(
+    "value",
+    [
+        pytest.param(math.inf, id="inf"),
+        pytest.param(-math.inf, id="-inf"),
+        pytest.param(math.nan, id="nan"),
+        pytest.param(1e39, id="narrows-to-inf"),
+    ],
+)
 @pytest.mark.parametrize("n", [0, 5])
 def test_non_finite_time_resolution_is_a_value_error(n, value):
     with pytest.raises(ValueError, match="^time_resolution must be finite$"):
@@ -379,11 +410,10 @@ def test_omitted_arguments_equal_the_defaults_given_by_position():
 @pytest.mark.parametrize(
     "kwargs, same_as",
     [
-        (dict(phi=1), dict(phi=1.0)),
-        (dict(phi=0.999999), dict(phi=PHI)),
-        (dict(time_resolution=60.0), dict(time_resolution=dt.timedelta(minutes=1))),
+        pytest.param(dict(phi=1), dict(phi=1.0), id="int-phi"),
+        pytest.param(dict(phi=0.999999), dict(phi=PHI), id="phi-narrowed"),
+        pytest.param(dict(time_resolution=60.0), dict(time_resolution=dt.timedelta(minutes=1)), id="float-seconds"),
     ],
-    ids=["int-phi", "phi-narrowed", "float-seconds"],
 )
 def test_equivalent_arguments(kwargs, same_as):
     base = dict(N=20, seed=4, start_date=START)

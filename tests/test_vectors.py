@@ -4,7 +4,7 @@ import numpy as np
 import pytest
 
 import mirovanta_journal
-from conftest import entries
+from helpers import assert_refused_before_engine
 from quintarel import DatetimeVector, Plotter, StringVector
 
 UTC = dt.timezone.utc
@@ -16,14 +16,13 @@ class TestStringVector:
     @pytest.mark.parametrize(
         ("source", "expected"),
         [
-            (["open", "close"], ["open", "close"]),
-            ([], []),
-            (("a", "b"), ["a", "b"]),
-            ((label for label in ["x", "y"]), ["x", "y"]),
-            ([b"raw", bytearray(b"bytes")], ["raw", "bytes"]),
-            (["\u00e9t\u00e9", "\u65e5\u672c"], ["\u00e9t\u00e9", "\u65e5\u672c"]),
+            pytest.param(["open", "close"], ["open", "close"], id="list"),
+            pytest.param([], [], id="empty-list"),
+            pytest.param(("a", "b"), ["a", "b"], id="tuple"),
+            pytest.param((label for label in ["x", "y"]), ["x", "y"], id="generator"),
+            pytest.param([b"raw", bytearray(b"bytes")], ["raw", "bytes"], id="bytes-and-bytearray"),
+            pytest.param(["\u00e9t\u00e9", "\u65e5\u672c"], ["\u00e9t\u00e9", "\u65e5\u672c"], id="non-ascii"),
         ],
-        ids=["list", "empty-list", "tuple", "generator", "bytes-and-bytearray", "non-ascii"],
     )
     def test_construction_keeps_items_in_order(self, source, expected):
         assert list(StringVector(source)) == expected
@@ -37,8 +36,12 @@ class TestStringVector:
 
     @pytest.mark.parametrize(
         ("items", "python_type"),
-        [(["a", 1], "int"), (["a", None], "NoneType"), (["\ud800"], "str"), ([1.5], "float")],
-        ids=["int", "none", "lone-surrogate", "float"],
+        [
+            pytest.param(["a", 1], "int", id="int"),
+            pytest.param(["a", None], "NoneType", id="none"),
+            pytest.param(["\ud800"], "str", id="lone-surrogate"),
+            pytest.param([1.5], "float", id="float"),
+        ],
     )
     def test_an_item_that_is_not_a_string_is_a_runtime_error(self, items, python_type):
         with pytest.raises(RuntimeError, match=f"Unable to cast Python instance of type <class '{python_type}'>"):
@@ -69,12 +72,19 @@ class TestDatetimeVector:
     @pytest.mark.parametrize(
         ("item", "expected"),
         [
-            (dt.date(2024, 3, 1), MARCH_1),
-            (dt.datetime(2024, 3, 1, 12, 30, 15, 250000), dt.datetime(2024, 3, 1, 12, 30, 15, 250000, tzinfo=UTC)),
-            (dt.datetime(2024, 3, 1, 12, 30, tzinfo=PLUS_TWO), dt.datetime(2024, 3, 1, 12, 30, tzinfo=UTC)),
-            (dt.time(6, 15), dt.datetime(1970, 1, 1, 6, 15, tzinfo=UTC)),
+            pytest.param(dt.date(2024, 3, 1), MARCH_1, id="date"),
+            pytest.param(
+                dt.datetime(2024, 3, 1, 12, 30, 15, 250000),
+                dt.datetime(2024, 3, 1, 12, 30, 15, 250000, tzinfo=UTC),
+                id="naive-datetime",
+            ),
+            pytest.param(
+                dt.datetime(2024, 3, 1, 12, 30, tzinfo=PLUS_TWO),
+                dt.datetime(2024, 3, 1, 12, 30, tzinfo=UTC),
+                id="offset-datetime",
+            ),
+            pytest.param(dt.time(6, 15), dt.datetime(1970, 1, 1, 6, 15, tzinfo=UTC), id="time"),
         ],
-        ids=["date", "naive-datetime", "offset-datetime", "time"],
     )
     def test_items_read_back_as_aware_utc_datetimes_with_the_same_fields(self, item, expected):
         dates = DatetimeVector([item])
@@ -85,11 +95,10 @@ class TestDatetimeVector:
     @pytest.mark.parametrize(
         "source",
         [
-            (d for d in [dt.date(2024, 3, 1), dt.date(2024, 3, 2)]),
-            (dt.date(2024, 3, 1), dt.date(2024, 3, 2)),
-            [dt.date(2024, 3, 1), dt.date(2024, 3, 2)],
+            pytest.param((d for d in [dt.date(2024, 3, 1), dt.date(2024, 3, 2)]), id="generator"),
+            pytest.param((dt.date(2024, 3, 1), dt.date(2024, 3, 2)), id="tuple"),
+            pytest.param([dt.date(2024, 3, 1), dt.date(2024, 3, 2)], id="list"),
         ],
-        ids=["generator", "tuple", "list"],
     )
     def test_construction_from_any_iterable(self, source):
         assert list(DatetimeVector(source)) == [MARCH_1, MARCH_1 + dt.timedelta(days=1)]
@@ -97,14 +106,13 @@ class TestDatetimeVector:
     @pytest.mark.parametrize(
         ("items", "python_type"),
         [
-            (["2024-03-01"], "str"),
-            ([dt.date(2024, 3, 1), 1709251200], "int"),
-            ([None], "NoneType"),
-            (StringVector(["2024-03-01"]), "str"),
-            ([dt.datetime(1, 1, 1)], "datetime.datetime"),
-            ([dt.date(2024, 3, 1), dt.datetime(9999, 12, 31)], "datetime.datetime"),
+            pytest.param(["2024-03-01"], "str", id="str"),
+            pytest.param([dt.date(2024, 3, 1), 1709251200], "int", id="int"),
+            pytest.param([None], "NoneType", id="none"),
+            pytest.param(StringVector(["2024-03-01"]), "str", id="string-vector"),
+            pytest.param([dt.datetime(1, 1, 1)], "datetime.datetime", id="year-1"),
+            pytest.param([dt.date(2024, 3, 1), dt.datetime(9999, 12, 31)], "datetime.datetime", id="year-9999"),
         ],
-        ids=["str", "int", "none", "string-vector", "year-1", "year-9999"],
     )
     def test_an_item_that_is_not_a_representable_date_is_a_runtime_error(self, items, python_type):
         with pytest.raises(RuntimeError, match=f"Unable to cast Python instance of type <class '{python_type}'>"):
@@ -112,8 +120,12 @@ class TestDatetimeVector:
 
     @pytest.mark.parametrize(
         "value",
-        ["2024-03-01", 0, dt.datetime(1, 1, 1), dt.date(9999, 12, 31)],
-        ids=["str", "int", "year-1", "year-9999"],
+        [
+            pytest.param("2024-03-01", id="str"),
+            pytest.param(0, id="int"),
+            pytest.param(dt.datetime(1, 1, 1), id="year-1"),
+            pytest.param(dt.date(9999, 12, 31), id="year-9999"),
+        ],
     )
     def test_list_methods_refuse_what_does_not_convert(self, value):
         dates = DatetimeVector([dt.date(2024, 3, 1)])
@@ -151,7 +163,9 @@ class TestDatetimeVector:
         assert repr(DatetimeVector()).startswith("<quintarel.DatetimeVector object at 0x")
 
 
-@pytest.mark.parametrize("vector_class", [StringVector, DatetimeVector], ids=["strings", "dates"])
+@pytest.mark.parametrize(
+    "vector_class", [pytest.param(StringVector, id="strings"), pytest.param(DatetimeVector, id="dates")]
+)
 def test_list_constructor_is_listed_among_the_constructors(vector_class):
     with pytest.raises(TypeError, match=r"4\. quintarel\.\w+\(arg0: list\)\n") as raised:
         vector_class(5)
@@ -230,9 +244,9 @@ class TestUninitialised:
         ],
     )
     def test_plotter_arguments_are_refused_before_the_engine(self, plotter, vector_class, call):
-        with pytest.raises(TypeError, match=not_initialised(vector_class)):
-            call(plotter, vector_class.__new__(vector_class))
-        assert entries(plotter) == []
+        assert_refused_before_engine(
+            plotter, lambda p: call(p, vector_class.__new__(vector_class)), match=not_initialised(vector_class)
+        )
 
     @pytest.mark.parametrize(("vector_class", "item", "bad"), KINDS)
     def test_an_iterator_made_with_new_is_refused(self, vector_class, item, bad):
@@ -442,8 +456,7 @@ class TestListConstructor:
 # order: an override that chained after the original would add overloads here.
 @pytest.mark.parametrize(
     ("vector_class", "element"),
-    [(StringVector, "str"), (DatetimeVector, "datetime.datetime")],
-    ids=["strings", "dates"],
+    [pytest.param(StringVector, "str", id="strings"), pytest.param(DatetimeVector, "datetime.datetime", id="dates")],
 )
 def test_replaced_methods_keep_their_signatures(vector_class, element):
     cls = f"quintarel.{vector_class.__name__}"
