@@ -35,6 +35,14 @@ struct XKeys {
     const std::vector<TimePoint> *dates = nullptr;
 };
 
+// The index of the first date not before `t`, or with `after` of the first
+// date after it, in dates taken to run in ascending order.
+inline size_t dateIndex(const std::vector<TimePoint> &dates, TimePoint t, bool after) {
+    const auto found = after ? std::upper_bound(dates.begin(), dates.end(), t)
+                             : std::lower_bound(dates.begin(), dates.end(), t);
+    return static_cast<size_t>(found - dates.begin());
+}
+
 // The x positions first..last (inclusive) are in view.
 struct XView {
     long long first = 0, last = -1;

@@ -129,17 +129,9 @@ std::optional<long long> positionOf(const XLimit &limit, const XKeys &keys, bool
     }
     if (keys.dates == nullptr)
         return std::nullopt;
-    const TimePoint t = std::get<TimePoint>(limit);
-    const auto &dates = *keys.dates;
-    size_t lo = 0, hi = dates.size(); // dates run in ascending order
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (upper ? !(t < dates[mid]) : dates[mid] < t)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return upper ? static_cast<long long>(lo) - 1 : static_cast<long long>(lo);
+    const auto index =
+        static_cast<long long>(dateIndex(*keys.dates, std::get<TimePoint>(limit), upper));
+    return upper ? index - 1 : index;
 }
 
 XView viewOf(const Subplot &subplot, const std::optional<Range> &data, const XKeys &keys) {
