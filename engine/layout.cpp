@@ -46,7 +46,7 @@ void Plotter::State::addSubplot(int row, int col, int row_span, int col_span) {
     if (row_span < 1 || col_span < 1)
         throw std::invalid_argument("subplot row_span and col_span must be at least 1");
     // Keep the grid within what a frame of the largest size can show.
-    if (row > 8192 - row_span || col > 8192 - col_span)
+    if (row > kMaxFrameSide - row_span || col > kMaxFrameSide - col_span)
         throw std::invalid_argument("subplot lies outside the largest grid");
     if (explicit_layout) {
         for (const Subplot &s : subplots) {
@@ -227,8 +227,8 @@ SubplotLayout layoutSubplot(const Plotter::State &state, const Subplot &subplot,
     layout.subplot = &subplot;
     const Region r = state.regionOf(subplot);
     layout.region = {r.x * scale, r.y * scale, (r.x + r.width) * scale, (r.y + r.height) * scale};
-    const int wm = std::clamp(state.args.width_margin_size, 0, 8192) * scale;
-    const int hm = std::clamp(state.args.height_margin_size, 0, 8192) * scale;
+    const int wm = std::clamp(state.args.width_margin_size, 0, kMaxFrameSide) * scale;
+    const int hm = std::clamp(state.args.height_margin_size, 0, kMaxFrameSide) * scale;
     layout.plot = {layout.region.x0 + wm, layout.region.y0 + hm, layout.region.x1 - wm,
                    layout.region.y1 - hm};
 

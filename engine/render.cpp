@@ -13,7 +13,7 @@ namespace mirovanta {
 namespace {
 
 constexpr int kMaxSupersampling = 4;
-constexpr double kMaxCanvasPixels = 8192.0 * 8192.0;
+constexpr double kMaxCanvasPixels = static_cast<double>(kMaxFrameSide) * kMaxFrameSide;
 constexpr size_t kMaxTicks = 1000;
 
 struct Palette {
