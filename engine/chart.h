@@ -1,10 +1,12 @@
-// What the renderer works out for one frame before it draws: where each
-// subplot and pane stands, which x positions are in view, each series' y
-// extent (gathered per pixel column when positions are narrower than a
-// pixel) and the y range each pane shows.
+// The types the layout, the series and the renderer share for one frame:
+// which x positions are in view, where a pane's values land on the canvas and
+// each series' extents (gathered per pixel column when positions are narrower
+// than a pixel).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,13 +20,28 @@ struct Range {
     double lo = 0.0, hi = 0.0;
 };
 
-void include(std::optional<Range> &range, double lo, double hi);
+inline void include(std::optional<Range> &range, double lo, double hi) {
+    if (!range) {
+        range = Range{lo, hi};
+    } else {
+        range->lo = std::min(range->lo, lo);
+        range->hi = std::max(range->hi, hi);
+    }
+}
 
 // What names the x positions: category labels and dates.
 struct XKeys {
     const std::vector<std::string> *labels = nullptr;
     const std::vector<TimePoint> *dates = nullptr;
 };
+
+// The index of the first date not before `t`, or with `after` of the first
+// date after it, in dates taken to run in ascending order.
+inline size_t dateIndex(const std::vector<TimePoint> &dates, TimePoint t, bool after) {
+    const auto found = after ? std::upper_bound(dates.begin(), dates.end(), t)
+                             : std::lower_bound(dates.begin(), dates.end(), t);
+    return static_cast<size_t>(found - dates.begin());
+}
 
 // The x positions first..last (inclusive) are in view.
 struct XView {
@@ -49,7 +66,13 @@ struct PaneFrame {
     // Positions narrower than a pixel are drawn per pixel column.
     bool perColumn() const { return slot < 1.0; }
     // The first x position drawn in pixel column `column` of the pane.
-    long long firstInColumn(long long column) const;
+    long long firstInColumn(long long column) const {
+        const double offset = std::ceil(static_cast<double>(column) / slot - 0.5);
+        // NaN (a slot of no width) counts as far off too
+        if (!(offset > -4e18))
+            return x.first - 4000000000000000000LL;
+        return x.first + static_cast<long long>(std::min(offset, 4e18));
+    }
 };
 
 // A series made ready for one frame.
@@ -70,31 +93,5 @@ PreparedSeries locateSeries(const Series &series, const XKeys &keys);
 void measureSeries(PreparedSeries &prepared, const PaneFrame &frame);
 void drawSeries(const PreparedSeries &prepared, const PaneFrame &frame, Canvas &canvas);
 XKeys keysOf(const Series &series);
-
-struct PaneLayout {
-    const Pane *pane = nullptr;
-    PaneFrame frame;
-    std::vector<PreparedSeries> series;
-    std::optional<Range> y_range;
-};
-
-struct SubplotLayout {
-    const Subplot *subplot = nullptr;
-    Rect region; // on the canvas
-    Rect plot;   // within the margins
-    XView x;
-    std::vector<PaneLayout> panes;
-};
-
-struct ChartLayout {
-    int scale = 1;
-    std::vector<SubplotLayout> subplots;
-};
-
-ChartLayout layoutChart(const Plotter::State &state, int scale);
-
-// Whole-frame pixels per frame pixel along each axis for the requested
-// anti-aliasing.
-int supersampling(const PlotterArgs &args);
 
 } // namespace mirovanta

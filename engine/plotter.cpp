@@ -15,11 +15,10 @@ using namespace mirovanta;
 
 namespace {
 
-constexpr int kMaxFrameSide = 8192;
-
 void checkFrameSize(int width, int height) {
     if (width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide)
-        throw std::invalid_argument("frame width and height must be between 1 and 8192, got " +
+        throw std::invalid_argument("frame width and height must be between 1 and " +
+                                    std::to_string(kMaxFrameSide) + ", got " +
                                     std::to_string(width) + "x" + std::to_string(height));
 }
 

@@ -15,6 +15,10 @@ struct Frame {
     int height = 0;
 };
 
+// Whole-frame pixels per frame pixel along each axis for the requested
+// anti-aliasing.
+int supersampling(const PlotterArgs &args);
+
 // Renders the whole chart, or only the given region of it.
 Frame renderFrame(const Plotter::State &state, std::optional<Region> region);
 

@@ -550,17 +550,9 @@ matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<Time
     if (dates == nullptr)
         return positions;
     for (size_t i = 0; i < count; ++i) {
-        // dates run in ascending order
-        size_t lo = 0, hi = dates->size();
-        while (lo < hi) {
-            const size_t mid = lo + (hi - lo) / 2;
-            if ((*dates)[mid] < x[i])
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo < dates->size() && (*dates)[lo] == x[i])
-            positions[i] = static_cast<long long>(lo);
+        const size_t found = dateIndex(*dates, x[i], false);
+        if (found < dates->size() && (*dates)[found] == x[i])
+            positions[i] = static_cast<long long>(found);
     }
     return positions;
 }

@@ -13,6 +13,10 @@
 
 namespace mirovanta {
 
+// The largest frame width and height; the subplot grid, the margins and the
+// supersampled canvas are bounded by it too.
+constexpr int kMaxFrameSide = 8192;
+
 template <typename T> struct Span {
     const T *data = nullptr;
     size_t count = 0;
