@@ -100,6 +100,11 @@ class PlotterCalls(RuleBasedStateMachine):
                       quintarel.DatetimeVector([])]
         self.labels = [quintarel.StringVector(list("abcdefghijkl")), quintarel.StringVector(["a"])]
 
+    def teardown(self):
+        # Hypothesis keeps finished machines in reference cycles: the Plotter
+        # goes now, not whenever the collector next runs.
+        del self.plotter
+
     # The objects a series can be given; hypothesis draws an index into each
     # list so that later rules mutate the very objects the Plotter holds.
     def array(self, i):
