@@ -138,6 +138,9 @@ def pool():
         quintarel.StringVector([]),
         dates,
         quintarel.DatetimeVector([]),
+        # never initialised: refused like any argument that does not convert
+        quintarel.StringVector.__new__(quintarel.StringVector),
+        quintarel.DatetimeVector.__new__(quintarel.DatetimeVector),
         dt.datetime(2024, 3, 1, 12, 30),
         dt.datetime(2024, 3, 1, tzinfo=dt.timezone(dt.timedelta(hours=2))),
         dt.datetime(1, 1, 1),

@@ -80,6 +80,10 @@ def mutate(vector, op, item, start, count):
         vector.pop()
     elif op == "set" and -len(vector) <= start < len(vector):
         vector[start] = item
+    elif op == "extend-itself" and len(vector) < 64:  # it doubles the vector
+        vector.extend(vector)
+    elif op == "assign-itself":
+        vector[::-1 if count % 2 else 1] = vector
 
 
 class PlotterCalls(RuleBasedStateMachine):
@@ -148,7 +152,9 @@ class PlotterCalls(RuleBasedStateMachine):
         attempt(self.plotter.scatter, self.x_source(kind, j), self.array(i), linked_subplot_idx=idx, shape=shape,
                 fixed_size=fixed, marker_size_fixed=fixed_size, marker_size_free=free_size)
 
-    @rule(j=st.integers(0, 1), op=st.sampled_from(["append", "clear", "extend", "slice", "delete", "pop", "set"]),
+    @rule(j=st.integers(0, 1),
+          op=st.sampled_from(["append", "clear", "extend", "slice", "delete", "pop", "set", "extend-itself",
+                              "assign-itself"]),
           time=times, label=labels, start=st.integers(-4, 4), count=st.integers(0, 40))
     def mutate_vector(self, j, op, time, label, start, count):
         for vector, item in ((self.dates[j], time), (self.labels[j], label)):
