@@ -530,12 +530,15 @@ void drawScatter(const ScatterSeries &s,
     // pane, so that most later ones land where the batch has painted and are
     // skipped, even when the data come in x order.
     MarkerBatch batch(canvas, shape, size, color);
+    // copies the batch cannot alias, so the loop keeps them in registers
+    const PaneFrame f = frame;
+    const size_t count = p.count;
     withPositions(s, p, [&](const auto &at) {
         for (size_t stride = 4096; stride > 0; stride /= 4)
-            for (size_t i = 0; i < p.count; i += stride)
+            for (size_t i = 0; i < count; i += stride)
                 if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) &&
-                    scatterShown(at, y, frame.x, i))
-                    batch.draw(frame.xAt(at[i]), frame.yAt(y[i]));
+                    scatterShown(at, y, f.x, i))
+                    batch.draw(f.xAt(at[i]), f.yAt(y[i]));
     });
 }
 
