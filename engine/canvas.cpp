@@ -327,12 +327,10 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
       cellsPerRow_((static_cast<size_t>(clip_.width()) >> kCellShift) + 1),
       settled_(cellsPerRow_ * ((static_cast<size_t>(clip_.height()) >> kCellShift) + 1), 0) {}
 
-void MarkerBatch::draw(double cx, double cy) {
+void MarkerBatch::drawUnsettled(double cx, double cy) {
     const MarkerGeometry &m = geometry_;
-    // false for NaN too
-    const bool inside = cx >= clip_.x0 && cx < clip_.x1 && cy >= clip_.y0 && cy < clip_.y1;
     if (m.pixel) { // its pixel, floor(cx) and floor(cy), lies within the clip or not at all
-        if (!inside)
+        if (!inside(cx, cy))
             return;
         const int x = static_cast<int>(cx), y = static_cast<int>(cy);
         const BitSpan bit(x - clip_.x0, x - clip_.x0);
@@ -342,14 +340,12 @@ void MarkerBatch::draw(double cx, double cy) {
         }
         return;
     }
-    if (inside) {
+    if (inside(cx, cy)) {
         // Markers in a cloud share their cells: once the box of every marker
-        // centred in a cell is painted, its markers cost one look-up.
-        const int x = (static_cast<int>(cx) - clip_.x0) >> kCellShift;
-        const int y = (static_cast<int>(cy) - clip_.y0) >> kCellShift;
-        uint8_t &settled = settled_[static_cast<size_t>(y) * cellsPerRow_ + static_cast<size_t>(x)];
-        if (settled != 0)
-            return;
+        // centred in a cell is painted, its markers cost one look-up (`draw`).
+        const size_t cell = cellOf(cx, cy);
+        const int x = static_cast<int>(cell % cellsPerRow_), y = static_cast<int>(cell / cellsPerRow_);
+        uint8_t &settled = settled_[cell];
         const int x0 = clip_.x0 + (x << kCellShift), y0 = clip_.y0 + (y << kCellShift);
         const int x1 = x0 + (1 << kCellShift), y1 = y0 + (1 << kCellShift);
         if (allPainted(boxAround(x0, y0, x1, y1))) {

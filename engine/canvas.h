@@ -20,14 +20,12 @@ inline int toPixel(double v) {
         return -1000000000;
     if (v > 1e9)
         return 1000000000;
-    // std::lround without its library call: the difference is exact here
-    int i = static_cast<int>(v);
+    // std::lround without its library call: the difference is exact here.
+    // No branch on it either: the rest is as good as random, and marker
+    // edges round four ends a row.
+    const int i = static_cast<int>(v);
     const double rest = v - i;
-    if (rest >= 0.5)
-        ++i;
-    else if (rest <= -0.5)
-        --i;
-    return i;
+    return i + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
 }
 
 struct Rgba {
@@ -125,10 +123,27 @@ struct MarkerGeometry {
 class MarkerBatch {
 public:
     MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color);
-    void draw(double cx, double cy);
+    // Inline, as a dense cloud makes this test the whole cost of most markers.
+    void draw(double cx, double cy) {
+        if (!geometry_.pixel && inside(cx, cy) && settled_[cellOf(cx, cy)] != 0)
+            return;
+        drawUnsettled(cx, cy);
+    }
 
 private:
     static constexpr int kCellShift = 2; // cells of 4 x 4 pixels
+
+    // false for NaN too
+    bool inside(double cx, double cy) const {
+        return cx >= clip_.x0 && cx < clip_.x1 && cy >= clip_.y0 && cy < clip_.y1;
+    }
+    // The cell of a centre inside the clip.
+    size_t cellOf(double cx, double cy) const {
+        const int x = (static_cast<int>(cx) - clip_.x0) >> kCellShift;
+        const int y = (static_cast<int>(cy) - clip_.y0) >> kCellShift;
+        return static_cast<size_t>(y) * cellsPerRow_ + static_cast<size_t>(x);
+    }
+    void drawUnsettled(double cx, double cy);
 
     // The pixels that the markers centred within [x0, x1] x [y0, y1] may
     // cover, and a few more.

@@ -448,30 +448,46 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
 
 // ---- scatter ----
 
-long long scatterPosition(const ScatterSeries &s, const PreparedSeries &p, size_t i) {
+// The x positions of a scatter series, read without a variant check per
+// element: int x values are their positions, labels and dates were matched
+// to theirs (-1 for no match).
+struct IntPositions {
+    const int *x;
+    bool matched(size_t) const { return true; }
+    long long operator[](size_t i) const { return x[i]; }
+};
+struct MatchedPositions {
+    const long long *x;
+    bool matched(size_t i) const { return x[i] >= 0; }
+    long long operator[](size_t i) const { return x[i]; }
+};
+
+template <typename Fn> void withPositions(const ScatterSeries &s, const PreparedSeries &p, Fn fn) {
     if (const auto *x = std::get_if<Span<int>>(&s.x))
-        return x->data[i];
-    return p.positions[i];
+        fn(IntPositions{x->data});
+    else
+        fn(MatchedPositions{p.positions.data()});
 }
 
-bool scatterShown(const ScatterSeries &s,
-                  const PreparedSeries &p,
-                  const PaneFrame &frame,
-                  size_t i) {
-    if (std::holds_alternative<Span<int>>(s.x) == false && p.positions[i] < 0)
+template <typename Positions>
+bool scatterShown(const Positions &at, const float *y, const XView &view, size_t i) {
+    if (!at.matched(i))
         return false;
-    const long long position = scatterPosition(s, p, i);
-    return position >= frame.x.first && position <= frame.x.last && finite(s.y.data[i]);
+    const long long position = at[i];
+    return position >= view.first && position <= view.last && finite(y[i]);
 }
 
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
     float lo = HUGE_VALF, hi = -HUGE_VALF;
-    for (size_t i = 0; i < p.count; ++i) {
-        if (scatterShown(s, p, frame, i)) {
-            lo = std::min(lo, s.y.data[i]);
-            hi = std::max(hi, s.y.data[i]);
+    const float *y = s.y.data;
+    withPositions(s, p, [&](const auto &at) {
+        for (size_t i = 0; i < p.count; ++i) {
+            if (scatterShown(at, y, frame.x, i)) {
+                lo = std::min(lo, y[i]);
+                hi = std::max(hi, y[i]);
+            }
         }
-    }
+    });
     if (lo <= hi)
         include(p.y_extent, lo, hi);
 }
@@ -500,15 +516,13 @@ void drawScatter(const ScatterSeries &s,
     const double size = st.fixed_size ? st.marker_size_fixed * frame.rect.height()
                                       : st.marker_size_free * frame.scale;
     const Marker shape = markerOf(st.shape);
-    auto centre = [&](size_t i) {
-        return std::make_pair(frame.xAt(scatterPosition(s, p, i)), frame.yAt(s.y.data[i]));
-    };
+    const float *y = s.y.data;
     if (color.a < 255) { // blending twice differs from blending once: every marker, in order
-        for (size_t i = 0; i < p.count; ++i)
-            if (scatterShown(s, p, frame, i)) {
-                const auto [x, y] = centre(i);
-                canvas.marker(shape, x, y, size, color);
-            }
+        withPositions(s, p, [&](const auto &at) {
+            for (size_t i = 0; i < p.count; ++i)
+                if (scatterShown(at, y, frame.x, i))
+                    canvas.marker(shape, frame.xAt(at[i]), frame.yAt(y[i]), size, color);
+        });
         return;
     }
     // Opaque markers paint the same pixels in any order. Every 4096th first,
@@ -516,12 +530,16 @@ void drawScatter(const ScatterSeries &s,
     // pane, so that most later ones land where the batch has painted and are
     // skipped, even when the data come in x order.
     MarkerBatch batch(canvas, shape, size, color);
-    for (size_t stride = 4096; stride > 0; stride /= 4)
-        for (size_t i = 0; i < p.count; i += stride)
-            if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) && scatterShown(s, p, frame, i)) {
-                const auto [x, y] = centre(i);
-                batch.draw(x, y);
-            }
+    // copies the batch cannot alias, so the loop keeps them in registers
+    const PaneFrame f = frame;
+    const size_t count = p.count;
+    withPositions(s, p, [&](const auto &at) {
+        for (size_t stride = 4096; stride > 0; stride /= 4)
+            for (size_t i = 0; i < count; i += stride)
+                if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) &&
+                    scatterShown(at, y, f.x, i))
+                    batch.draw(f.xAt(at[i]), f.yAt(y[i]));
+    });
 }
 
 // Positions of scatter x values that are labels or dates, -1 where the pane

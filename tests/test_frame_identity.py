@@ -3,6 +3,7 @@ tick and grid settings, ordinary and extreme. The digests were taken from
 frames drawn one shape run at a time, one marker and one line after another,
 so they pin faster drawing to the same pixels."""
 
+import datetime as dt
 import itertools
 
 import numpy as np
@@ -69,6 +70,14 @@ def layered_frame(kind):
         labels = [f"k{i}" for i in range(60)]
         p.line(np.linspace(0, 2, 60).astype(np.float32), quintarel.StringVector(labels))
         p.scatter(quintarel.StringVector([labels[i % 60] for i in range(3000)]), y[:3000], shape="circle")
+    elif kind == "dates":  # some dates between the candles' and some beyond them
+        hours = [dt.datetime(2024, 1, 1) + dt.timedelta(hours=2 * i) for i in range(80)]
+        close = np.cumsum(np.random.default_rng(4).normal(0, 0.3, 80)).astype(np.float32)
+        p.candlestick(close, close + 1, close - 1, close + 0.2, quintarel.DatetimeVector(hours))
+        at = [dt.datetime(2024, 1, 1) + dt.timedelta(hours=int(h)) for h in (x[:4000] % 170)]
+        p.scatter(quintarel.DatetimeVector(at), y[:4000] - 1, shape="cross")
+        p.scatter(quintarel.DatetimeVector(at[::7]), y[:4000:7], color=[0.1, 0.6, 0.2, 0.5])
+        p.set_x_limits(10, 70)
     else:
         p.scatter(x, y, shape="circle", color=[0.1, 0.6, 0.2, 0.5])
         p.scatter(x[::3], y[::3] + 0.5, shape="triangle_up")
@@ -89,7 +98,7 @@ def grid_frame(settings, x_settings=None, **plotter):
     return digest(p)
 
 
-LAYERED = ["sorted-dense", "duplicates", "labels", "series-over-series", "supersampled", "cell-grab"]
+LAYERED = ["sorted-dense", "duplicates", "labels", "dates", "series-over-series", "supersampled", "cell-grab"]
 
 GRAY = [0.2, 0.3, 0.4, 0.35]
 GRIDS = {
@@ -173,6 +182,7 @@ EXPECTED = {
     "layered-sorted-dense": "75bd1d1719e202e2239910dc14d81e42/200x150",
     "layered-duplicates": "b1cb45742c65896450218004bfb8cf75/200x150",
     "layered-labels": "926b820083aa7a16031b1ca61bbb1158/200x150",
+    "layered-dates": "6d421c24911833837648463f2b591df9/200x150",
     "layered-series-over-series": "df8e7b7d9d8fd4db7d9f277cd946eaba/200x150",
     "layered-supersampled": "7bf7f9f0e0375a39434b25f83cb744d6/200x150",
     "layered-cell-grab": "74d4fcc0767f01b87e0392ca504599c5/200x150",
