@@ -218,17 +218,31 @@ void Canvas::strokeColumns(const std::vector<double> &at, int y0, int y1, double
     if (c.a == 0 || run.empty())
         return;
     const std::vector<int> depth = depths(at, pixels, run.x0, run.x1);
+    // The columns that lines cover, as runs of one depth: a row visits only
+    // those, so a few thin lines cost their own pixels, not the pane's.
+    struct Covered {
+        int x0, x1, times;
+    };
+    std::vector<Covered> covered;
+    for (int x = run.x0; x < run.x1; ++x) {
+        const int times = depth[static_cast<size_t>(x - run.x0)];
+        if (times == 0)
+            continue;
+        if (!covered.empty() && covered.back().x1 == x && covered.back().times == times)
+            ++covered.back().x1;
+        else
+            covered.push_back({x, x + 1, times});
+    }
     RepeatedBlend blend(c);
     for (int y = run.y0; y < run.y1; ++y) {
-        uint8_t *p = pixelAt(run.x0, y);
-        for (int x = run.x0; x < run.x1; ++x, p += 4) {
-            const int times = depth[static_cast<size_t>(x - run.x0)];
-            if (times == 0)
+        for (const Covered &span : covered) {
+            if (c.a == 255) {
+                fillRow(y, span.x0, span.x1, c);
                 continue;
-            if (c.a == 255)
-                std::memcpy(p, &c, 4);
-            else
-                blend.over(p, times);
+            }
+            uint8_t *p = pixelAt(span.x0, y);
+            for (int x = span.x0; x < span.x1; ++x, p += 4)
+                blend.over(p, span.times);
         }
     }
 }
