@@ -367,7 +367,10 @@ void MarkerBatch::drawUnsettled(double cx, double cy) {
             return;
         }
     }
-    if (!std::isfinite(cx) || !std::isfinite(cy) || allPainted(boxAround(cx, cy, cx, cy)))
+    // A cross leaves the corners of its box to other markers: testing its
+    // own runs below costs less than a box that is seldom all painted.
+    if (!std::isfinite(cx) || !std::isfinite(cy) ||
+        (shape_ != Marker::Cross && allPainted(boxAround(cx, cy, cx, cy))))
         return;
     markerRuns(shape_, m, cx, cy, clip_, [&](int y, int x0, int x1) {
         x0 = std::max(x0, clip_.x0);

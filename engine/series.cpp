@@ -480,11 +480,28 @@ bool scatterShown(const Positions &at, const float *y, const XView &view, size_t
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
     float lo = HUGE_VALF, hi = -HUGE_VALF;
     const float *y = s.y.data;
+    const XView view = frame.x;
     withPositions(s, p, [&](const auto &at) {
-        for (size_t i = 0; i < p.count; ++i) {
-            if (scatterShown(at, y, frame.x, i)) {
-                lo = std::min(lo, y[i]);
-                hi = std::max(hi, y[i]);
+        // A block whose positions are all matched and in view takes the
+        // extent of its values in lanes; any other block goes one by one.
+        constexpr size_t kBlock = 4096;
+        for (size_t begin = 0; begin < p.count; begin += kBlock) {
+            const size_t end = std::min(p.count, begin + kBlock);
+            long long first = at[begin], last = at[begin];
+            for (size_t i = begin; i < end; ++i) {
+                const long long position = at[i];
+                first = position < first ? position : first;
+                last = position > last ? position : last;
+            }
+            if (first >= 0 && first >= view.first && last <= view.last) {
+                finiteMinMax(y, begin, end, extentOf<0>(y, y, {}, begin, end), lo, hi);
+                continue;
+            }
+            for (size_t i = begin; i < end; ++i) {
+                if (scatterShown(at, y, view, i)) {
+                    lo = std::min(lo, y[i]);
+                    hi = std::max(hi, y[i]);
+                }
             }
         }
     });
