@@ -79,6 +79,8 @@ Canvas::Canvas(Rect area, Rgba fill) : area_(area), clip_(area) {
     }
 }
 
+namespace {
+
 // Blending one colour over pixels.
 struct Blend {
     explicit Blend(Rgba c) : a(c.a), keep(255u - c.a), r(c.r * a), g(c.g * a), b(c.b * a) {}
@@ -115,30 +117,7 @@ private:
     std::vector<uint32_t> results_; // the pixel blended 0, 1, 2, ... times
 };
 
-// Blends one translucent colour over a run of pixels. The pixels under a
-// stroke are mostly alike (the background, a grid line), so the last pixel
-// blended and its result are kept: a pixel equal to it takes the same result.
-class Blender {
-public:
-    explicit Blender(Rgba c) : blend_(c) { blend_.over(reinterpret_cast<uint8_t *>(&last_out_)); }
-
-    void run(uint8_t *p, int count) {
-        for (int i = 0; i < count; ++i, p += 4) {
-            uint32_t in;
-            std::memcpy(&in, p, 4);
-            if (in != last_in_) {
-                last_in_ = in;
-                last_out_ = in;
-                blend_.over(reinterpret_cast<uint8_t *>(&last_out_));
-            }
-            std::memcpy(p, &last_out_, 4);
-        }
-    }
-
-private:
-    Blend blend_;
-    uint32_t last_in_ = 0, last_out_ = 0;
-};
+} // namespace
 
 uint8_t *Canvas::pixelAt(int x, int y) {
     const size_t stride = static_cast<size_t>(area_.width()) * 4;
@@ -164,9 +143,13 @@ void Canvas::fillRect(int x0, int y0, int x1, int y1, Rgba color) {
                 std::memcpy(row + 4 * x, &pattern, 4);
         return;
     }
-    Blender blender(color);
+    // The pixels under a translucent fill are mostly alike (the background, a
+    // grid line), so most of them take the result kept for the last one.
+    RepeatedBlend blend(color);
+    const int width = r.width();
     for (int y = r.y0; y < r.y1; ++y, row += stride)
-        blender.run(row, r.width());
+        for (int x = 0; x < width; ++x)
+            blend.over(row + 4 * x, 1);
 }
 
 std::vector<int>
