@@ -306,6 +306,21 @@ struct BitSpan {
     uint64_t head, tail;
 };
 
+// The first pixel at or after `from` in a row of `width` whose bit is `set`,
+// or `width` when there is none.
+int nextBit(const uint64_t *row, int from, int width, bool set) {
+    if (from >= width)
+        return width;
+    int word = from >> 6;
+    uint64_t bits = (set ? row[word] : ~row[word]) & (~uint64_t{0} << (from & 63));
+    while (bits == 0) {
+        if (++word > (width - 1) >> 6)
+            return width;
+        bits = set ? row[word] : ~row[word];
+    }
+    return std::min(width, (word << 6) + __builtin_ctzll(bits));
+}
+
 } // namespace
 
 void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color) {
@@ -329,12 +344,8 @@ void MarkerBatch::drawUnsettled(double cx, double cy) {
     if (m.pixel) { // its pixel, floor(cx) and floor(cy), lies within the clip or not at all
         if (!inside(cx, cy))
             return;
-        const int x = static_cast<int>(cx), y = static_cast<int>(cy);
-        const BitSpan bit(x - clip_.x0, x - clip_.x0);
-        if (!bit.allSet(row(y))) {
-            canvas_.fillRect(x, y, x + 1, y + 1, color_);
-            bit.set(row(y));
-        }
+        const int x = static_cast<int>(cx) - clip_.x0;
+        BitSpan(x, x).set(row(static_cast<int>(cy)));
         return;
     }
     if (inside(cx, cy)) {
@@ -342,30 +353,31 @@ void MarkerBatch::drawUnsettled(double cx, double cy) {
         // centred in a cell is painted, its markers cost one look-up (`draw`).
         const size_t cell = cellOf(cx, cy);
         const int x = static_cast<int>(cell % cellsPerRow_), y = static_cast<int>(cell / cellsPerRow_);
-        uint8_t &settled = settled_[cell];
         const int x0 = clip_.x0 + (x << kCellShift), y0 = clip_.y0 + (y << kCellShift);
         const int x1 = x0 + (1 << kCellShift), y1 = y0 + (1 << kCellShift);
         if (allPainted(boxAround(x0, y0, x1, y1))) {
-            settled = 1;
+            settled_[cell] = 1;
             return;
         }
     }
-    // A cross leaves the corners of its box to other markers: testing its
-    // own runs below costs less than a box that is seldom all painted.
-    if (!std::isfinite(cx) || !std::isfinite(cy) ||
-        (shape_ != Marker::Cross && allPainted(boxAround(cx, cy, cx, cy))))
-        return;
     markerRuns(shape_, m, cx, cy, clip_, [&](int y, int x0, int x1) {
         x0 = std::max(x0, clip_.x0);
         x1 = std::min(x1, clip_.x1);
-        if (y < clip_.y0 || y >= clip_.y1 || x0 >= x1)
-            return;
-        const BitSpan bits(x0 - clip_.x0, x1 - 1 - clip_.x0);
-        if (bits.allSet(row(y)))
-            return;
-        canvas_.fillRect(x0, y, x1, y + 1, color_);
-        bits.set(row(y));
+        if (y >= clip_.y0 && y < clip_.y1 && x0 < x1)
+            BitSpan(x0 - clip_.x0, x1 - 1 - clip_.x0).set(row(y));
     });
+}
+
+void MarkerBatch::paint() {
+    const int width = clip_.width();
+    for (int y = clip_.y0; y < clip_.y1; ++y) {
+        const uint64_t *bits = row(y);
+        for (int x = nextBit(bits, 0, width, true); x < width;) {
+            const int end = nextBit(bits, x, width, false);
+            canvas_.fillRect(clip_.x0 + x, y, clip_.x0 + end, y + 1, color_);
+            x = nextBit(bits, end, width, true);
+        }
+    }
 }
 
 Rect MarkerBatch::boxAround(double x0, double y0, double x1, double y1) const {

@@ -117,9 +117,9 @@ struct MarkerGeometry {
 // Markers of one shape, size and opaque colour, drawn as `Canvas::marker`
 // draws them within the canvas's clip at construction. They all paint the
 // same bytes, so neither their order nor painting a pixel again changes the
-// picture: a run of a marker that the batch has painted already is skipped,
-// and so is a marker whose bounding box is all painted, so that a dense
-// cloud of markers costs a look-up per marker and its pixels once.
+// picture: `draw` only marks the pixels a marker covers, and `paint` writes
+// each marked pixel once, so that a dense cloud of markers costs a look-up
+// per marker and its pixels once.
 class MarkerBatch {
 public:
     MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color);
@@ -129,6 +129,8 @@ public:
             return;
         drawUnsettled(cx, cy);
     }
+    // Paints the pixels marked so far; once, after the last `draw`.
+    void paint();
 
 private:
     static constexpr int kCellShift = 2; // cells of 4 x 4 pixels
@@ -148,7 +150,7 @@ private:
     // The pixels that the markers centred within [x0, x1] x [y0, y1] may
     // cover, and a few more.
     Rect boxAround(double x0, double y0, double x1, double y1) const;
-    // Whether the batch has painted every pixel of the box within the clip.
+    // Whether the batch has marked every pixel of the box within the clip.
     bool allPainted(Rect box);
     uint64_t *row(int y) { return painted_.data() + static_cast<size_t>(y - clip_.y0) * words_; }
 
@@ -159,7 +161,7 @@ private:
     double reach_;
     Rgba color_;
     size_t words_;                  // per row of the clip
-    std::vector<uint64_t> painted_; // a bit per pixel of the clip
+    std::vector<uint64_t> painted_; // a bit per pixel of the clip, set once marked
     // Per cell of the clip: every marker centred in it would paint only
     // pixels painted already.
     size_t cellsPerRow_;

@@ -557,6 +557,7 @@ void drawScatter(const ScatterSeries &s,
                     scatterShown(at, y, f.x, i))
                     batch.draw(f.xAt(at[i]), f.yAt(y[i]));
     });
+    batch.paint();
 }
 
 // Positions of scatter x values that are labels or dates, -1 where the pane
