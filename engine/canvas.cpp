@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mirovanta {
 
 namespace {
@@ -277,6 +281,50 @@ void markerRuns(Marker shape, const MarkerGeometry &m, double cx, double cy, con
     }
 }
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "marker batches read the bits of a row a byte at a time");
+
+// `toPixel` of four values that are none of them NaN, without a branch.
+inline void finitePixels(double v0, double v1, double v2, double v3, int (&out)[4]) {
+#if defined(__SSE2__)
+    // two lanes at a time: clamp, truncate, and step away from zero where
+    // the rest is a half or more
+    const auto two = [](double lo, double hi) {
+        const __m128d v = _mm_min_pd(_mm_max_pd(_mm_set_pd(hi, lo), _mm_set1_pd(-1e9)), _mm_set1_pd(1e9));
+        const __m128i i = _mm_cvttpd_epi32(v);
+        const __m128d rest = _mm_sub_pd(v, _mm_cvtepi32_pd(i));
+        const __m128d up = _mm_cmpge_pd(rest, _mm_set1_pd(0.5));
+        const __m128d down = _mm_cmple_pd(rest, _mm_set1_pd(-0.5));
+        // lanes of all ones are -1 as integers
+        const __m128i upi = _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0));
+        const __m128i downi = _mm_shuffle_epi32(_mm_castpd_si128(down), _MM_SHUFFLE(3, 3, 2, 0));
+        return _mm_add_epi32(_mm_sub_epi32(i, upi), downi);
+    };
+    const __m128i left = two(v0, v1), right = two(v2, v3);
+    out[0] = _mm_cvtsi128_si32(left);
+    out[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(left, 1));
+    out[2] = _mm_cvtsi128_si32(right);
+    out[3] = _mm_cvtsi128_si32(_mm_shuffle_epi32(right, 1));
+#else
+    const double v[4] = {v0, v1, v2, v3};
+    for (int k = 0; k < 4; ++k)
+        out[k] = toPixel(v[k]);
+#endif
+}
+
+// Whether v lies within a billionth of a pixel of a half pixel, where the
+// rounding of values computed a little differently could differ.
+inline bool nearHalf(double v) {
+    const double rest = v + 0.5 - std::floor(v + 0.5);
+    return !(rest > 1e-9 && rest < 1.0 - 1e-9);
+}
+
+// The bits [from, to) of a 64-bit word, 0 <= from <= to <= 64.
+inline uint64_t spanBits(int from, int to) {
+    const uint64_t upTo = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
+    return upTo & (~uint64_t{0} << (from & 63)) & (from < to ? ~uint64_t{0} : 0);
+}
+
 // The bits of a row's pixels [from, to], counted from the clip's left edge.
 struct BitSpan {
     BitSpan(int from, int to)
@@ -334,12 +382,15 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
       // rounding of its ends is covered by a pixel more on either side
       reach_(shape == Marker::Cross ? geometry_.r + geometry_.thickness / 2.0 : geometry_.r),
       color_(color),
-      words_(static_cast<size_t>(clip_.width()) / 64 + 1),
+      words_(static_cast<size_t>(clip_.width()) / 64 + 2),
       painted_(words_ * static_cast<size_t>(clip_.height()), 0),
-      cellsPerRow_((static_cast<size_t>(clip_.width()) >> kCellShift) + 1),
-      settled_(cellsPerRow_ * ((static_cast<size_t>(clip_.height()) >> kCellShift) + 1), 0) {}
+      cellsPerRow_(static_cast<uint32_t>(clip_.width() >> kCellShift) + 1),
+      hiddenCell_(cellsPerRow_ * (static_cast<uint32_t>(clip_.height() >> kCellShift) + 1)),
+      unsettledCell_(hiddenCell_ + 1), settled_(hiddenCell_ + 2, 0) {
+    settled_[hiddenCell_] = 1;
+}
 
-void MarkerBatch::drawUnsettled(double cx, double cy) {
+void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
     const MarkerGeometry &m = geometry_;
     if (m.pixel) { // its pixel, floor(cx) and floor(cy), lies within the clip or not at all
         if (!inside(cx, cy))
@@ -348,10 +399,9 @@ void MarkerBatch::drawUnsettled(double cx, double cy) {
         BitSpan(x, x).set(row(static_cast<int>(cy)));
         return;
     }
-    if (inside(cx, cy)) {
+    if (cell < hiddenCell_) {
         // Markers in a cloud share their cells: once the box of every marker
-        // centred in a cell is painted, its markers cost one look-up (`draw`).
-        const size_t cell = cellOf(cx, cy);
+        // centred in a cell is painted, its markers cost one look-up.
         const int x = static_cast<int>(cell % cellsPerRow_), y = static_cast<int>(cell / cellsPerRow_);
         const int x0 = clip_.x0 + (x << kCellShift), y0 = clip_.y0 + (y << kCellShift);
         const int x1 = x0 + (1 << kCellShift), y1 = y0 + (1 << kCellShift);
@@ -360,12 +410,111 @@ void MarkerBatch::drawUnsettled(double cx, double cy) {
             return;
         }
     }
+    if (shape_ == Marker::Cross) {
+        if (std::isfinite(cx) && std::isfinite(cy))
+            markCross(cx, cy);
+        return;
+    }
     markerRuns(shape_, m, cx, cy, clip_, [&](int y, int x0, int x1) {
-        x0 = std::max(x0, clip_.x0);
-        x1 = std::min(x1, clip_.x1);
-        if (y >= clip_.y0 && y < clip_.y1 && x0 < x1)
-            BitSpan(x0 - clip_.x0, x1 - 1 - clip_.x0).set(row(y));
+        if (y >= clip_.y0 && y < clip_.y1)
+            markRun(y, x0, x1);
     });
+}
+
+// The runs `markerRuns` gives a cross, in fewer steps: a cloud of crosses
+// spends most of its time here, on markers at its sparse edge.
+void MarkerBatch::markCross(double cx, double cy) {
+    const double t = geometry_.thickness / 2.0;
+    const int top = std::max(geometry_.top(cy), clip_.y0);
+    const int bottom = std::min(geometry_.bottom(cy), clip_.y1);
+    // The ends of the diagonals' runs on row y, as `markerRuns` rounds them.
+    const auto ends = [&](int y, int (&e)[4]) {
+        const double dy = y + 0.5 - cy;
+        const double left = cx - std::fabs(dy), right = cx + std::fabs(dy);
+        finitePixels(left - t, left + t, right - t, right + t, e);
+    };
+    const Rect box = boxAround(cx, cy, cx, cy);
+    if (box.x0 < clip_.x0 || box.x1 > clip_.x1 || box.x1 - box.x0 > 57) {
+        for (int y = top; y < bottom; ++y) {
+            int e[4];
+            ends(y, e);
+            const bool meet = e[1] >= e[2];
+            markRuns(y, e[0], std::max(meet ? e[3] : e[1], e[0] + 1), meet ? e[0] : e[2],
+                     meet ? e[0] : std::max(e[3], e[2] + 1));
+        }
+        return;
+    }
+    // Most crosses lie within the clip's columns and span fewer than 57
+    // pixels: each of their rows is one read and write of the same 8 bytes.
+    const int base = (box.x0 - clip_.x0) & ~7, from = clip_.x0 + base;
+    const auto mark = [&](int y, const int (&e)[4]) {
+        // where the diagonals meet, one run from the left one's start
+        const bool meet = e[1] >= e[2];
+        const uint64_t bits =
+            spanBits(e[0] - from, std::max(meet ? e[3] : e[1], e[0] + 1) - from) |
+            (meet ? 0 : spanBits(e[2] - from, std::max(e[3], e[2] + 1) - from));
+        uint8_t *bytes = reinterpret_cast<uint8_t *>(row(y)) + (base >> 3);
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        word |= bits;
+        std::memcpy(bytes, &word, 8);
+    };
+    // Above the centre the diagonals close in by a pixel a row, below it
+    // they part by one. Their ends therefore step by one pixel a row from
+    // those of the first row on each side, unless an end there lies so near
+    // a half pixel that rounding could tip it: then each row is rounded.
+    int split = top;
+    while (split < bottom && split + 0.5 - cy < 0.0)
+        ++split;
+    const int sides[2][3] = {{top, split, 1}, {split, bottom, -1}};
+    for (const auto &side : sides) {
+        const int first = side[0], last = side[1], step = side[2];
+        if (first >= last)
+            continue;
+        int e[4];
+        ends(first, e);
+        const double dy = std::fabs(first + 0.5 - cy);
+        if (nearHalf(cx - dy - t) || nearHalf(cx - dy + t) || nearHalf(cx + dy - t) ||
+            nearHalf(cx + dy + t)) {
+            for (int y = first; y < last; ++y) {
+                ends(y, e);
+                mark(y, e);
+            }
+            continue;
+        }
+        for (int y = first; y < last; ++y) {
+            mark(y, e);
+            e[0] += step, e[1] += step, e[2] -= step, e[3] -= step;
+        }
+    }
+}
+
+void MarkerBatch::markRun(int y, int x0, int x1) {
+    x0 = std::max(x0, clip_.x0);
+    x1 = std::min(x1, clip_.x1);
+    if (x0 < x1)
+        BitSpan(x0 - clip_.x0, x1 - 1 - clip_.x0).set(row(y));
+}
+
+void MarkerBatch::markRuns(int y, int a0, int a1, int b0, int b1) {
+    const auto within = [this](int x) { return std::min(std::max(x, clip_.x0), clip_.x1) - clip_.x0; };
+    a0 = within(a0), a1 = within(a1), b0 = within(b0), b1 = within(b1);
+    // Both runs within 64 bits from the byte of the first: one read and
+    // one write of those bytes (the bits of a row run in little-endian words).
+    const int base = a0 & ~7;
+    if (std::max(a1, b1) - base <= 64 && b0 >= a0) {
+        const uint64_t bits = spanBits(a0 - base, a1 - base) | spanBits(b0 - base, b1 - base);
+        uint8_t *at = reinterpret_cast<uint8_t *>(row(y)) + (base >> 3);
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        word |= bits;
+        std::memcpy(at, &word, 8);
+        return;
+    }
+    if (a0 < a1)
+        BitSpan(a0, a1 - 1).set(row(y));
+    if (b0 < b1)
+        BitSpan(b0, b1 - 1).set(row(y));
 }
 
 void MarkerBatch::paint() {

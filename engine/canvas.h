@@ -123,12 +123,26 @@ struct MarkerGeometry {
 class MarkerBatch {
 public:
     MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color);
-    // Inline, as a dense cloud makes this test the whole cost of most markers.
-    void draw(double cx, double cy) {
-        if (!geometry_.pixel && inside(cx, cy) && settled_[cellOf(cx, cy)] != 0)
-            return;
-        drawUnsettled(cx, cy);
+    // The cell a marker centred at (cx, cy) is looked up in: its 4 x 4 cell
+    // of the clip, or one that is never settled when the centre is outside
+    // the clip (or NaN) or the markers are single pixels. No branch, so that
+    // a loop over many markers computes it in lanes.
+    uint32_t cellOf(double cx, double cy) const {
+        const bool in = !geometry_.pixel & inside(cx, cy);
+        const int x = static_cast<int>(in ? cx : clip_.x0) - clip_.x0;
+        const int y = static_cast<int>(in ? cy : clip_.y0) - clip_.y0;
+        const uint32_t cell = static_cast<uint32_t>(y >> kCellShift) * cellsPerRow_ +
+                              static_cast<uint32_t>(x >> kCellShift);
+        return in ? cell : unsettledCell_;
     }
+    // A cell for markers not drawn at all: always settled.
+    uint32_t hiddenCell() const { return hiddenCell_; }
+    // Whether every marker centred in the cell would paint only pixels
+    // marked already.
+    bool settled(uint32_t cell) const { return settled_[cell] != 0; }
+    // Marks the pixels of the marker centred at (cx, cy); `cell` is its
+    // `cellOf`.
+    void draw(uint32_t cell, double cx, double cy);
     // Paints the pixels marked so far; once, after the last `draw`.
     void paint();
 
@@ -137,16 +151,14 @@ private:
 
     // false for NaN too
     bool inside(double cx, double cy) const {
-        return cx >= clip_.x0 && cx < clip_.x1 && cy >= clip_.y0 && cy < clip_.y1;
+        return (cx >= clip_.x0) & (cx < clip_.x1) & (cy >= clip_.y0) & (cy < clip_.y1);
     }
-    // The cell of a centre inside the clip.
-    size_t cellOf(double cx, double cy) const {
-        const int x = (static_cast<int>(cx) - clip_.x0) >> kCellShift;
-        const int y = (static_cast<int>(cy) - clip_.y0) >> kCellShift;
-        return static_cast<size_t>(y) * cellsPerRow_ + static_cast<size_t>(x);
-    }
-    void drawUnsettled(double cx, double cy);
 
+    void markCross(double cx, double cy);
+    // Mark the pixels [x0, x1) (and [b0, b1)) of row y within the clip;
+    // y is within it.
+    void markRun(int y, int x0, int x1);
+    void markRuns(int y, int a0, int a1, int b0, int b1);
     // The pixels that the markers centred within [x0, x1] x [y0, y1] may
     // cover, and a few more.
     Rect boxAround(double x0, double y0, double x1, double y1) const;
@@ -160,11 +172,13 @@ private:
     MarkerGeometry geometry_;
     double reach_;
     Rgba color_;
-    size_t words_;                  // per row of the clip
+    size_t words_;                  // per row of the clip, and one to spare
     std::vector<uint64_t> painted_; // a bit per pixel of the clip, set once marked
     // Per cell of the clip: every marker centred in it would paint only
     // pixels painted already.
-    size_t cellsPerRow_;
+    uint32_t cellsPerRow_;
+    // the two past those of the clip
+    uint32_t hiddenCell_, unsettledCell_;
     std::vector<uint8_t> settled_;
 };
 

@@ -544,18 +544,27 @@ void drawScatter(const ScatterSeries &s,
     }
     // Opaque markers paint the same pixels in any order. Every 4096th first,
     // then every 1024th, 256th and so on spreads the early ones over the
-    // pane, so that most later ones land where the batch has painted and are
-    // skipped, even when the data come in x order.
+    // pane, so that most later ones land in cells the batch has settled and
+    // cost a look-up, even when the data come in x order. The cells come
+    // first, in one pass without branches.
     MarkerBatch batch(canvas, shape, size, color);
-    // copies the batch cannot alias, so the loop keeps them in registers
+    // copies the batch cannot alias, so the loops keep them in registers
     const PaneFrame f = frame;
     const size_t count = p.count;
+    std::vector<uint32_t> cells(count);
     withPositions(s, p, [&](const auto &at) {
+        const uint32_t hidden = batch.hiddenCell();
+        for (size_t i = 0; i < count; ++i) {
+            const long long position = at[i];
+            const bool shown = at.matched(i) & (position >= f.x.first) & (position <= f.x.last) &
+                               finite(y[i]);
+            const uint32_t cell = batch.cellOf(f.xAt(position), f.yAt(y[i]));
+            cells[i] = shown ? cell : hidden;
+        }
         for (size_t stride = 4096; stride > 0; stride /= 4)
             for (size_t i = 0; i < count; i += stride)
-                if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) &&
-                    scatterShown(at, y, f.x, i))
-                    batch.draw(f.xAt(at[i]), f.yAt(y[i]));
+                if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) && !batch.settled(cells[i]))
+                    batch.draw(cells[i], f.xAt(at[i]), f.yAt(y[i]));
     });
     batch.paint();
 }
