@@ -312,10 +312,12 @@ inline void finitePixels(double v0, double v1, double v2, double v3, int (&out)[
 #endif
 }
 
-// Whether v lies within a billionth of a pixel of a half pixel, where the
-// rounding of values computed a little differently could differ.
+// Whether v, within a pixel row of a clip, lies within a billionth of a
+// pixel of a half pixel, where the rounding of values computed a little
+// differently could differ.
 inline bool nearHalf(double v) {
-    const double rest = v + 0.5 - std::floor(v + 0.5);
+    const double w = v + 0.5;
+    const double rest = std::fabs(w - static_cast<double>(static_cast<int>(w)));
     return !(rest > 1e-9 && rest < 1.0 - 1e-9);
 }
 
@@ -384,9 +386,10 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
       color_(color),
       words_(static_cast<size_t>(clip_.width()) / 64 + 2),
       painted_(words_ * static_cast<size_t>(clip_.height()), 0),
-      cellsPerRow_(static_cast<uint32_t>(clip_.width() >> kCellShift) + 1),
-      hiddenCell_(cellsPerRow_ * (static_cast<uint32_t>(clip_.height() >> kCellShift) + 1)),
-      unsettledCell_(hiddenCell_ + 1), settled_(hiddenCell_ + 2, 0) {
+      grid_{clip_, static_cast<uint32_t>(clip_.width() >> kCellShift) + 1, 0, geometry_.pixel},
+      hiddenCell_(grid_.perRow * (static_cast<uint32_t>(clip_.height() >> kCellShift) + 1) + 1),
+      settled_(hiddenCell_ + 1, 0) {
+    grid_.unsettled = hiddenCell_ - 1;
     settled_[hiddenCell_] = 1;
 }
 
@@ -399,10 +402,10 @@ void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
         BitSpan(x, x).set(row(static_cast<int>(cy)));
         return;
     }
-    if (cell < hiddenCell_) {
+    if (cell < grid_.unsettled) {
         // Markers in a cloud share their cells: once the box of every marker
         // centred in a cell is painted, its markers cost one look-up.
-        const int x = static_cast<int>(cell % cellsPerRow_), y = static_cast<int>(cell / cellsPerRow_);
+        const int x = static_cast<int>(cell % grid_.perRow), y = static_cast<int>(cell / grid_.perRow);
         const int x0 = clip_.x0 + (x << kCellShift), y0 = clip_.y0 + (y << kCellShift);
         const int x1 = x0 + (1 << kCellShift), y1 = y0 + (1 << kCellShift);
         if (allPainted(boxAround(x0, y0, x1, y1))) {

@@ -114,6 +114,25 @@ struct MarkerGeometry {
     int bottom(double cy) const { return std::max(top(cy) + 1, toPixel(cy + r)); }
 };
 
+// The cells of 4 x 4 pixels that a marker batch files centres under: a
+// centre outside the clip (or NaN), or any centre when the markers are
+// single pixels, is in `unsettled`, a cell that never settles.
+struct CellGrid {
+    static constexpr int kShift = 2;
+    Rect clip;
+    uint32_t perRow, unsettled;
+    bool none;
+    // No branch, so that a loop over many markers computes it in lanes.
+    uint32_t cellOf(double cx, double cy) const {
+        const bool in = !none & (cx >= clip.x0) & (cx < clip.x1) & (cy >= clip.y0) & (cy < clip.y1);
+        const int x = static_cast<int>(in ? cx : clip.x0) - clip.x0;
+        const int y = static_cast<int>(in ? cy : clip.y0) - clip.y0;
+        const uint32_t cell =
+            static_cast<uint32_t>(y >> kShift) * perRow + static_cast<uint32_t>(x >> kShift);
+        return in ? cell : unsettled;
+    }
+};
+
 // Markers of one shape, size and opaque colour, drawn as `Canvas::marker`
 // draws them within the canvas's clip at construction. They all paint the
 // same bytes, so neither their order nor painting a pixel again changes the
@@ -123,18 +142,9 @@ struct MarkerGeometry {
 class MarkerBatch {
 public:
     MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color);
-    // The cell a marker centred at (cx, cy) is looked up in: its 4 x 4 cell
-    // of the clip, or one that is never settled when the centre is outside
-    // the clip (or NaN) or the markers are single pixels. No branch, so that
-    // a loop over many markers computes it in lanes.
-    uint32_t cellOf(double cx, double cy) const {
-        const bool in = !geometry_.pixel & inside(cx, cy);
-        const int x = static_cast<int>(in ? cx : clip_.x0) - clip_.x0;
-        const int y = static_cast<int>(in ? cy : clip_.y0) - clip_.y0;
-        const uint32_t cell = static_cast<uint32_t>(y >> kCellShift) * cellsPerRow_ +
-                              static_cast<uint32_t>(x >> kCellShift);
-        return in ? cell : unsettledCell_;
-    }
+    // The cell a marker centred at (cx, cy) is looked up in.
+    uint32_t cellOf(double cx, double cy) const { return grid_.cellOf(cx, cy); }
+    const CellGrid &grid() const { return grid_; }
     // A cell for markers not drawn at all: always settled.
     uint32_t hiddenCell() const { return hiddenCell_; }
     // Whether every marker centred in the cell would paint only pixels
@@ -147,7 +157,7 @@ public:
     void paint();
 
 private:
-    static constexpr int kCellShift = 2; // cells of 4 x 4 pixels
+    static constexpr int kCellShift = CellGrid::kShift;
 
     // false for NaN too
     bool inside(double cx, double cy) const {
@@ -176,9 +186,10 @@ private:
     std::vector<uint64_t> painted_; // a bit per pixel of the clip, set once marked
     // Per cell of the clip: every marker centred in it would paint only
     // pixels painted already.
-    uint32_t cellsPerRow_;
-    // the two past those of the clip
-    uint32_t hiddenCell_, unsettledCell_;
+    // the cells of the clip, and two past them: one never settled and one
+    // for markers not drawn, always settled
+    CellGrid grid_;
+    uint32_t hiddenCell_;
     std::vector<uint8_t> settled_;
 };
 

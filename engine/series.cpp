@@ -7,7 +7,12 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "chart.h"
 
@@ -523,6 +528,78 @@ Marker markerOf(ScatterShape shape) {
     return Marker::Cross;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+// The loop of `drawScatter` that files int x markers under their cells, four
+// markers at a time: the same operations in the same order, so the same
+// centres and cells. Returns how many it filed: none when the CPU has no
+// AVX2, the markers are single pixels or the view does not fit in int.
+__attribute__((target("avx2"))) size_t intMarkerCellsAvx2(const int *x,
+                                                          const float *y,
+                                                          size_t count,
+                                                          const PaneFrame &f,
+                                                          const CellGrid &g,
+                                                          uint32_t hidden,
+                                                          uint32_t *cells) {
+    const __m128i first = _mm_set1_epi32(static_cast<int>(f.x.first)), last = _mm_set1_epi32(static_cast<int>(f.x.last));
+    const __m256d firstAt = _mm256_set1_pd(static_cast<double>(f.x.first)), half = _mm256_set1_pd(0.5), slot = _mm256_set1_pd(f.slot);
+    const __m256d left = _mm256_set1_pd(f.rect.x0), top = _mm256_set1_pd(f.rect.y0), height = _mm256_set1_pd(f.rect.height());
+    const __m256d yHi = _mm256_set1_pd(f.y.hi), yRange = _mm256_set1_pd(f.y.hi - f.y.lo);
+    const __m256d clipX0 = _mm256_set1_pd(g.clip.x0), clipX1 = _mm256_set1_pd(g.clip.x1);
+    const __m256d clipY0 = _mm256_set1_pd(g.clip.y0), clipY1 = _mm256_set1_pd(g.clip.y1);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), largest = _mm_set1_ps(FLT_MAX);
+    const __m256i evenLanes = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        const __m128 value = _mm_loadu_ps(y + i);
+        const __m128i outOfView =
+            _mm_or_si128(_mm_cmpgt_epi32(first, position), _mm_cmpgt_epi32(position, last));
+        const __m128i finiteValue =
+            _mm_castps_si128(_mm_cmple_ps(_mm_and_ps(value, magnitude), largest));
+        const __m128i shown = _mm_andnot_si128(outOfView, finiteValue);
+        const __m256d cx = _mm256_add_pd(
+            left, _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_cvtepi32_pd(position), firstAt), half),
+                                slot));
+        const __m256d cy = _mm256_add_pd(
+            top, _mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(yHi, _mm256_cvtps_pd(value)), yRange), height));
+        const __m256d in = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(cx, clipX0, _CMP_GE_OQ), _mm256_cmp_pd(cx, clipX1, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(cy, clipY0, _CMP_GE_OQ), _mm256_cmp_pd(cy, clipY1, _CMP_LT_OQ)));
+        const __m128i column = _mm_srai_epi32(
+            _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_blendv_pd(clipX0, cx, in)), _mm_set1_epi32(g.clip.x0)),
+            CellGrid::kShift);
+        const __m128i row = _mm_srai_epi32(
+            _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_blendv_pd(clipY0, cy, in)), _mm_set1_epi32(g.clip.y0)),
+            CellGrid::kShift);
+        const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(static_cast<int>(g.perRow))), column);
+        const __m128i inLanes = _mm256_castsi256_si128(
+            _mm256_permutevar8x32_epi32(_mm256_castpd_si256(in), evenLanes));
+        const __m128i filed = _mm_blendv_epi8(
+            _mm_set1_epi32(static_cast<int>(hidden)),
+            _mm_blendv_epi8(_mm_set1_epi32(static_cast<int>(g.unsettled)), cell, inLanes), shown);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + i), filed);
+    }
+    return i;
+}
+#endif
+
+size_t intMarkerCells(const int *x,
+                      const float *y,
+                      size_t count,
+                      const PaneFrame &f,
+                      const CellGrid &g,
+                      uint32_t hidden,
+                      uint32_t *cells) {
+#if defined(__GNUC__) && defined(__x86_64__)
+    constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
+    const bool fits = f.x.first >= kIntMin && f.x.first <= kIntMax && f.x.last >= kIntMin &&
+                      f.x.last <= kIntMax;
+    if (fits && !g.none && __builtin_cpu_supports("avx2"))
+        return intMarkerCellsAvx2(x, y, count, f, g, hidden, cells);
+#endif
+    return 0;
+}
+
 void drawScatter(const ScatterSeries &s,
                  const PreparedSeries &p,
                  const PaneFrame &frame,
@@ -554,7 +631,10 @@ void drawScatter(const ScatterSeries &s,
     std::vector<uint32_t> cells(count);
     withPositions(s, p, [&](const auto &at) {
         const uint32_t hidden = batch.hiddenCell();
-        for (size_t i = 0; i < count; ++i) {
+        size_t i = 0;
+        if constexpr (std::is_same_v<std::decay_t<decltype(at)>, IntPositions>)
+            i = intMarkerCells(at.x, y, count, f, batch.grid(), hidden, cells.data());
+        for (; i < count; ++i) {
             const long long position = at[i];
             const bool shown = at.matched(i) & (position >= f.x.first) & (position <= f.x.last) &
                                finite(y[i]);
