@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -25,6 +26,17 @@ constexpr size_t kNoLimit = std::numeric_limits<size_t>::max();
 
 inline bool finite(float v) {
     return std::fabs(v) <= FLT_MAX;
+}
+
+// The least and the greatest of n > 0 ints, in lanes.
+std::pair<int, int> intExtent(const int *x, size_t n) {
+    int lo = x[0], hi = x[0];
+    for (size_t i = 0; i < n; ++i) {
+        const int v = x[i];
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+    return {lo, hi};
 }
 
 // Pixel coordinates far outside the pane only need to stay outside it.
@@ -455,16 +467,28 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
 
 // The x positions of a scatter series, read without a variant check per
 // element: int x values are their positions, labels and dates were matched
-// to theirs (-1 for no match).
+// to theirs (-1 for no match). `extent` is the least and the greatest of
+// the positions [begin, end), in lanes.
 struct IntPositions {
     const int *x;
     bool matched(size_t) const { return true; }
     long long operator[](size_t i) const { return x[i]; }
+    std::pair<long long, long long> extent(size_t begin, size_t end) const {
+        return intExtent(x + begin, end - begin);
+    }
 };
 struct MatchedPositions {
     const long long *x;
     bool matched(size_t i) const { return x[i] >= 0; }
     long long operator[](size_t i) const { return x[i]; }
+    std::pair<long long, long long> extent(size_t begin, size_t end) const {
+        long long first = x[begin], last = x[begin];
+        for (size_t i = begin; i < end; ++i) {
+            first = x[i] < first ? x[i] : first;
+            last = x[i] > last ? x[i] : last;
+        }
+        return {first, last};
+    }
 };
 
 template <typename Fn> void withPositions(const ScatterSeries &s, const PreparedSeries &p, Fn fn) {
@@ -492,12 +516,7 @@ void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &
         constexpr size_t kBlock = 4096;
         for (size_t begin = 0; begin < p.count; begin += kBlock) {
             const size_t end = std::min(p.count, begin + kBlock);
-            long long first = at[begin], last = at[begin];
-            for (size_t i = begin; i < end; ++i) {
-                const long long position = at[i];
-                first = position < first ? position : first;
-                last = position > last ? position : last;
-            }
+            const auto [first, last] = at.extent(begin, end);
             if (first >= 0 && first >= view.first && last <= view.last) {
                 finiteMinMax(y, begin, end, extentOf<0>(y, y, {}, begin, end), lo, hi);
                 continue;
@@ -628,12 +647,13 @@ void drawScatter(const ScatterSeries &s,
     // copies the batch cannot alias, so the loops keep them in registers
     const PaneFrame f = frame;
     const size_t count = p.count;
-    std::vector<uint32_t> cells(count);
+    // every one is written before it is read: no zeros first
+    const std::unique_ptr<uint32_t[]> cells(new uint32_t[count]);
     withPositions(s, p, [&](const auto &at) {
         const uint32_t hidden = batch.hiddenCell();
         size_t i = 0;
         if constexpr (std::is_same_v<std::decay_t<decltype(at)>, IntPositions>)
-            i = intMarkerCells(at.x, y, count, f, batch.grid(), hidden, cells.data());
+            i = intMarkerCells(at.x, y, count, f, batch.grid(), hidden, cells.get());
         for (; i < count; ++i) {
             const long long position = at[i];
             const bool shown = at.matched(i) & (position >= f.x.first) & (position <= f.x.last) &
@@ -719,9 +739,8 @@ PreparedSeries locateSeries(const Series &series, const XKeys &keys) {
                                                  p.count = std::min(x.count, s.y.count);
                                                  if (p.count == 0)
                                                      return;
-                                                 const auto [lo, hi] = std::minmax_element(
-                                                     x.data, x.data + p.count);
-                                                 include(p.x_extent, *lo, *hi);
+                                                 const auto [lo, hi] = intExtent(x.data, p.count);
+                                                 include(p.x_extent, lo, hi);
                                              },
                                              [&](const std::vector<std::string> *x) {
                                                  p.count = std::min(x->size(), s.y.count);
