@@ -463,31 +463,39 @@ void MarkerBatch::markCross(double cx, double cy) {
         std::memcpy(bytes, &word, 8);
     };
     // Above the centre the diagonals close in by a pixel a row, below it
-    // they part by one. Their ends therefore step by one pixel a row from
-    // those of the first row on each side, unless an end there lies so near
-    // a half pixel that rounding could tip it: then each row is rounded.
+    // they part by one. Unless an end of a run on the first row of a side
+    // lies so near a half pixel that rounding could tip it, every end on
+    // that side is then that end stepped by a pixel a row: each run is at
+    // least a pixel long, and where the runs meet, the one run `markerRuns`
+    // gives is just their union. So each diagonal's bits shift by one a row.
     int split = top;
     while (split < bottom && split + 0.5 - cy < 0.0)
         ++split;
-    const int sides[2][3] = {{top, split, 1}, {split, bottom, -1}};
-    for (const auto &side : sides) {
-        const int first = side[0], last = side[1], step = side[2];
+    for (const bool above : {true, false}) {
+        const int first = above ? top : split, last = above ? split : bottom;
         if (first >= last)
             continue;
-        int e[4];
-        ends(first, e);
         const double dy = std::fabs(first + 0.5 - cy);
         if (nearHalf(cx - dy - t) || nearHalf(cx - dy + t) || nearHalf(cx + dy - t) ||
             nearHalf(cx + dy + t)) {
             for (int y = first; y < last; ++y) {
+                int e[4];
                 ends(y, e);
                 mark(y, e);
             }
             continue;
         }
-        for (int y = first; y < last; ++y) {
-            mark(y, e);
-            e[0] += step, e[1] += step, e[2] -= step, e[3] -= step;
+        int e[4];
+        ends(first, e);
+        uint64_t left = spanBits(e[0] - from, e[1] - from), right = spanBits(e[2] - from, e[3] - from);
+        uint8_t *bytes = reinterpret_cast<uint8_t *>(row(first)) + (base >> 3);
+        for (int y = first; y < last; ++y, bytes += words_ * 8) {
+            uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            word |= left | right;
+            std::memcpy(bytes, &word, 8);
+            left = above ? left << 1 : left >> 1;
+            right = above ? right >> 1 : right << 1;
         }
     }
 }
