@@ -391,6 +391,17 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
       settled_(hiddenCell_ + 1, 0) {
     grid_.unsettled = hiddenCell_ - 1;
     settled_[hiddenCell_] = 1;
+    // a cell's box is that of its column by that of its row
+    constexpr int kSide = 1 << kCellShift;
+    for (uint32_t column = 0; column < grid_.perRow; ++column) {
+        const int x = clip_.x0 + static_cast<int>(column) * kSide;
+        const Rect box = boxAround(x, clip_.y0, x + kSide, clip_.y0);
+        cellColumns_.push_back({box.x0, box.x1});
+    }
+    for (uint32_t row = 0; row < grid_.unsettled / grid_.perRow; ++row) {
+        const int y = clip_.y0 + static_cast<int>(row) * kSide;
+        cellRows_.push_back({geometry_.top(y), geometry_.bottom(y + kSide)});
+    }
 }
 
 void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
@@ -405,10 +416,8 @@ void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
     if (cell < grid_.unsettled) {
         // Markers in a cloud share their cells: once the box of every marker
         // centred in a cell is painted, its markers cost one look-up.
-        const int x = static_cast<int>(cell % grid_.perRow), y = static_cast<int>(cell / grid_.perRow);
-        const int x0 = clip_.x0 + (x << kCellShift), y0 = clip_.y0 + (y << kCellShift);
-        const int x1 = x0 + (1 << kCellShift), y1 = y0 + (1 << kCellShift);
-        if (allPainted(boxAround(x0, y0, x1, y1))) {
+        const Span &columns = cellColumns_[cell % grid_.perRow], &rows = cellRows_[cell / grid_.perRow];
+        if (allPainted(Rect{columns.from, rows.from, columns.to, rows.to})) {
             settled_[cell] = 1;
             return;
         }

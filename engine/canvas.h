@@ -191,6 +191,12 @@ private:
     CellGrid grid_;
     uint32_t hiddenCell_;
     std::vector<uint8_t> settled_;
+    // The pixels [from, to) of each column and each row of cells that the
+    // markers centred there may cover, as `boxAround` gives them.
+    struct Span {
+        int from, to;
+    };
+    std::vector<Span> cellColumns_, cellRows_;
 };
 
 } // namespace mirovanta
