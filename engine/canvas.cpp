@@ -388,7 +388,7 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
       painted_(words_ * static_cast<size_t>(clip_.height()), 0),
       grid_{clip_, static_cast<uint32_t>(clip_.width() >> kCellShift) + 1, 0, geometry_.pixel},
       hiddenCell_(grid_.perRow * (static_cast<uint32_t>(clip_.height() >> kCellShift) + 1) + 1),
-      settled_(hiddenCell_ + 1, 0) {
+      settled_(hiddenCell_ + 1, 0), paintedRows_(hiddenCell_ - 1, 0) {
     grid_.unsettled = hiddenCell_ - 1;
     settled_[hiddenCell_] = 1;
     // a cell's box is that of its column by that of its row
@@ -417,7 +417,7 @@ void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
         // Markers in a cloud share their cells: once the box of every marker
         // centred in a cell is painted, its markers cost one look-up.
         const Span &columns = cellColumns_[cell % grid_.perRow], &rows = cellRows_[cell / grid_.perRow];
-        if (allPainted(Rect{columns.from, rows.from, columns.to, rows.to})) {
+        if (allPainted(Rect{columns.from, rows.from, columns.to, rows.to}, paintedRows_[cell])) {
             settled_[cell] = 1;
             return;
         }
@@ -445,7 +445,10 @@ void MarkerBatch::markCross(double cx, double cy) {
         const double left = cx - std::fabs(dy), right = cx + std::fabs(dy);
         finitePixels(left - t, left + t, right - t, right + t, e);
     };
-    const Rect box = boxAround(cx, cy, cx, cy);
+    if (top >= bottom)
+        return;
+    // the columns of `boxAround`
+    const Rect box{toPixel(cx - reach_) - 1, top, toPixel(cx + reach_) + 2, bottom};
     if (box.x0 < clip_.x0 || box.x1 > clip_.x1 || box.x1 - box.x0 > 57) {
         for (int y = top; y < bottom; ++y) {
             int e[4];
@@ -477,7 +480,11 @@ void MarkerBatch::markCross(double cx, double cy) {
     // that side is then that end stepped by a pixel a row: each run is at
     // least a pixel long, and where the runs meet, the one run `markerRuns`
     // gives is just their union. So each diagonal's bits shift by one a row.
-    int split = top;
+    // the first row whose middle is not above the centre (which lies
+    // within a marker's reach of the clip's rows)
+    int split = std::min(std::max(static_cast<int>(cy), top), bottom);
+    while (split > top && split - 1 + 0.5 - cy >= 0.0)
+        --split;
     while (split < bottom && split + 0.5 - cy < 0.0)
         ++split;
     for (const bool above : {true, false}) {
@@ -554,14 +561,17 @@ Rect MarkerBatch::boxAround(double x0, double y0, double x1, double y1) const {
                 geometry_.bottom(y1)};
 }
 
-bool MarkerBatch::allPainted(Rect box) {
+bool MarkerBatch::allPainted(Rect box, uint8_t &known) {
     box = box.intersect(clip_);
     if (box.empty())
         return true;
     const BitSpan bits(box.x0 - clip_.x0, box.x1 - 1 - clip_.x0);
-    for (int y = box.y0; y < box.y1; ++y)
-        if (!bits.allSet(row(y)))
+    for (int y = box.y0 + known; y < box.y1; ++y) {
+        if (!bits.allSet(row(y))) {
+            known = static_cast<uint8_t>(std::min(y - box.y0, 255));
             return false;
+        }
+    }
     return true;
 }
 

@@ -172,8 +172,10 @@ private:
     // The pixels that the markers centred within [x0, x1] x [y0, y1] may
     // cover, and a few more.
     Rect boxAround(double x0, double y0, double x1, double y1) const;
-    // Whether the batch has marked every pixel of the box within the clip.
-    bool allPainted(Rect box);
+    // Whether the batch has marked every pixel of the box within the clip,
+    // given that the first `known` rows there are: marks are never taken
+    // back, so a failed test keeps the rows it found marked.
+    bool allPainted(Rect box, uint8_t &known);
     uint64_t *row(int y) { return painted_.data() + static_cast<size_t>(y - clip_.y0) * words_; }
 
     Canvas &canvas_;
@@ -197,6 +199,9 @@ private:
         int from, to;
     };
     std::vector<Span> cellColumns_, cellRows_;
+    // Per cell of the clip: how many rows of its box, from the top, are
+    // known to be marked (up to 255).
+    std::vector<uint8_t> paintedRows_;
 };
 
 } // namespace mirovanta
