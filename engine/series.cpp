@@ -513,11 +513,21 @@ void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &
     withPositions(s, p, [&](const auto &at) {
         // A block whose positions are all matched and in view takes the
         // extent of its values in lanes; any other block goes one by one.
+        // When int positions are all in view, so is every block.
         constexpr size_t kBlock = 4096;
+        const auto inView = [&](long long first, long long last) {
+            return first >= 0 && first >= view.first && last <= view.last;
+        };
+        const bool allInView =
+            std::is_same_v<std::decay_t<decltype(at)>, IntPositions> && p.x_extent &&
+            inView(static_cast<long long>(p.x_extent->lo), static_cast<long long>(p.x_extent->hi));
         for (size_t begin = 0; begin < p.count; begin += kBlock) {
             const size_t end = std::min(p.count, begin + kBlock);
-            const auto [first, last] = at.extent(begin, end);
-            if (first >= 0 && first >= view.first && last <= view.last) {
+            const auto blockInView = [&] {
+                const auto [first, last] = at.extent(begin, end);
+                return inView(first, last);
+            };
+            if (allInView || blockInView()) {
                 finiteMinMax(y, begin, end, extentOf<0>(y, y, {}, begin, end), lo, hi);
                 continue;
             }
