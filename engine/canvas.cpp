@@ -312,13 +312,41 @@ inline void finitePixels(double v0, double v1, double v2, double v3, int (&out)[
 #endif
 }
 
-// Whether v, within a pixel row of a clip, lies within a billionth of a
-// pixel of a half pixel, where the rounding of values computed a little
-// differently could differ.
-inline bool nearHalf(double v) {
-    const double w = v + 0.5;
-    const double rest = std::fabs(w - static_cast<double>(static_cast<int>(w)));
-    return !(rest > 1e-9 && rest < 1.0 - 1e-9);
+// `finitePixels` of four values within a marker's reach of a clip, and
+// whether any of them lies within a billionth of a pixel of a half pixel,
+// where values computed a little differently could round differently.
+inline bool roundedEnds(double v0, double v1, double v2, double v3, int (&out)[4]) {
+#if defined(__SSE2__)
+    int near = 0;
+    const auto two = [&near](double lo, double hi) {
+        const __m128d v = _mm_set_pd(hi, lo);
+        const __m128i i = _mm_cvttpd_epi32(v);
+        const __m128d rest = _mm_sub_pd(v, _mm_cvtepi32_pd(i));
+        const __m128d up = _mm_cmpge_pd(rest, _mm_set1_pd(0.5));
+        const __m128d down = _mm_cmple_pd(rest, _mm_set1_pd(-0.5));
+        const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+        const __m128d offHalf = _mm_and_pd(_mm_sub_pd(_mm_and_pd(rest, magnitude), _mm_set1_pd(0.5)), magnitude);
+        near |= _mm_movemask_pd(_mm_cmple_pd(offHalf, _mm_set1_pd(1e-9)));
+        const __m128i upi = _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0));
+        const __m128i downi = _mm_shuffle_epi32(_mm_castpd_si128(down), _MM_SHUFFLE(3, 3, 2, 0));
+        return _mm_add_epi32(_mm_sub_epi32(i, upi), downi);
+    };
+    const __m128i left = two(v0, v1), right = two(v2, v3);
+    out[0] = _mm_cvtsi128_si32(left);
+    out[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(left, 1));
+    out[2] = _mm_cvtsi128_si32(right);
+    out[3] = _mm_cvtsi128_si32(_mm_shuffle_epi32(right, 1));
+    return near != 0;
+#else
+    const double v[4] = {v0, v1, v2, v3};
+    bool near = false;
+    for (int k = 0; k < 4; ++k) {
+        out[k] = toPixel(v[k]);
+        const double rest = v[k] - static_cast<double>(static_cast<int>(v[k]));
+        near |= std::fabs(std::fabs(rest) - 0.5) <= 1e-9;
+    }
+    return near;
+#endif
 }
 
 // The bits [from, to) of a 64-bit word, 0 <= from <= to <= 64.
@@ -480,39 +508,38 @@ void MarkerBatch::markCross(double cx, double cy) {
     // that side is then that end stepped by a pixel a row: each run is at
     // least a pixel long, and where the runs meet, the one run `markerRuns`
     // gives is just their union. So each diagonal's bits shift by one a row.
-    // the first row whose middle is not above the centre (which lies
-    // within a marker's reach of the clip's rows)
+    // The first row whose middle is not above the centre (which lies within
+    // a marker's reach of the clip's rows) starts the lower side.
     int split = std::min(std::max(static_cast<int>(cy), top), bottom);
     while (split > top && split - 1 + 0.5 - cy >= 0.0)
         --split;
     while (split < bottom && split + 0.5 - cy < 0.0)
         ++split;
-    for (const bool above : {true, false}) {
-        const int first = above ? top : split, last = above ? split : bottom;
-        if (first >= last)
-            continue;
-        const double dy = std::fabs(first + 0.5 - cy);
-        if (nearHalf(cx - dy - t) || nearHalf(cx - dy + t) || nearHalf(cx + dy - t) ||
-            nearHalf(cx + dy + t)) {
-            for (int y = first; y < last; ++y) {
-                int e[4];
-                ends(y, e);
-                mark(y, e);
-            }
-            continue;
+    const double above = std::fabs(top + 0.5 - cy), below = std::fabs(split + 0.5 - cy);
+    int a[4], b[4];
+    const bool nearHalf = roundedEnds(cx - above - t, cx - above + t, cx + above - t, cx + above + t, a) |
+                          roundedEnds(cx - below - t, cx - below + t, cx + below - t, cx + below + t, b);
+    if (nearHalf) {
+        for (int y = top; y < bottom; ++y) {
+            int e[4];
+            ends(y, e);
+            mark(y, e);
         }
-        int e[4];
-        ends(first, e);
-        uint64_t left = spanBits(e[0] - from, e[1] - from), right = spanBits(e[2] - from, e[3] - from);
-        uint8_t *bytes = reinterpret_cast<uint8_t *>(row(first)) + (base >> 3);
-        for (int y = first; y < last; ++y, bytes += words_ * 8) {
-            uint64_t word;
-            std::memcpy(&word, bytes, 8);
-            word |= left | right;
-            std::memcpy(bytes, &word, 8);
-            left = above ? left << 1 : left >> 1;
-            right = above ? right >> 1 : right << 1;
-        }
+        return;
+    }
+    uint64_t left = spanBits(a[0] - from, a[1] - from), right = spanBits(a[2] - from, a[3] - from);
+    const uint64_t leftBelow = spanBits(b[0] - from, b[1] - from);
+    const uint64_t rightBelow = spanBits(b[2] - from, b[3] - from);
+    uint8_t *bytes = reinterpret_cast<uint8_t *>(row(top)) + (base >> 3);
+    for (int y = top; y < bottom; ++y, bytes += words_ * 8) {
+        left = y == split ? leftBelow : left;
+        right = y == split ? rightBelow : right;
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        word |= left | right;
+        std::memcpy(bytes, &word, 8);
+        left = y < split ? left << 1 : left >> 1;
+        right = y < split ? right >> 1 : right << 1;
     }
 }
 
