@@ -557,28 +557,49 @@ Marker markerOf(ScatterShape shape) {
     return Marker::Cross;
 }
 
+// The cell of marker i of an int x series, as the loop of `drawScatter`
+// files it.
+uint32_t intMarkerCell(const int *x,
+                       const float *y,
+                       size_t i,
+                       const PaneFrame &f,
+                       const CellGrid &g,
+                       uint32_t hidden) {
+    const long long position = x[i];
+    const bool shown = (position >= f.x.first) & (position <= f.x.last) & finite(y[i]);
+    return shown ? g.cellOf(f.xAt(position), f.yAt(y[i])) : hidden;
+}
+
 #if defined(__GNUC__) && defined(__x86_64__)
-// The loop of `drawScatter` that files int x markers under their cells, four
-// markers at a time: the same operations in the same order, so the same
-// centres and cells. Returns how many it filed: none when the CPU has no
-// AVX2, the markers are single pixels or the view does not fit in int.
-__attribute__((target("avx2"))) size_t intMarkerCellsAvx2(const int *x,
-                                                          const float *y,
-                                                          size_t count,
-                                                          const PaneFrame &f,
-                                                          const CellGrid &g,
-                                                          uint32_t hidden,
-                                                          uint32_t *cells) {
-    const __m128i first = _mm_set1_epi32(static_cast<int>(f.x.first)), last = _mm_set1_epi32(static_cast<int>(f.x.last));
-    const __m256d firstAt = _mm256_set1_pd(static_cast<double>(f.x.first)), half = _mm256_set1_pd(0.5), slot = _mm256_set1_pd(f.slot);
-    const __m256d left = _mm256_set1_pd(f.rect.x0), top = _mm256_set1_pd(f.rect.y0), height = _mm256_set1_pd(f.rect.height());
-    const __m256d yHi = _mm256_set1_pd(f.y.hi), yRange = _mm256_set1_pd(f.y.hi - f.y.lo);
+// `intMarkerCell` of markers [0, n), four at a time, n a multiple of four.
+// The x centres come from the same operations in the same order. The y
+// centres divide by the y range by multiplying by its inverse: they may
+// differ from the quotient's in the last bits, which can only move a centre
+// across a pixel's edge (where the clip and the cells change) when it lies
+// within a millionth of a pixel of one; such a marker is filed again from
+// `intMarkerCell`.
+__attribute__((target("avx2"))) void intMarkerCellsAvx2(const int *x,
+                                                        const float *y,
+                                                        size_t n,
+                                                        const PaneFrame &f,
+                                                        const CellGrid &g,
+                                                        uint32_t hidden,
+                                                        double inverseRange,
+                                                        uint32_t *cells) {
+    const __m128i first = _mm_set1_epi32(static_cast<int>(f.x.first));
+    const __m128i last = _mm_set1_epi32(static_cast<int>(f.x.last));
+    const __m256d firstAt = _mm256_set1_pd(static_cast<double>(f.x.first));
+    const __m256d half = _mm256_set1_pd(0.5), slot = _mm256_set1_pd(f.slot);
+    const __m256d left = _mm256_set1_pd(f.rect.x0), top = _mm256_set1_pd(f.rect.y0);
+    const __m256d height = _mm256_set1_pd(f.rect.height());
+    const __m256d yHi = _mm256_set1_pd(f.y.hi), inverse = _mm256_set1_pd(inverseRange);
     const __m256d clipX0 = _mm256_set1_pd(g.clip.x0), clipX1 = _mm256_set1_pd(g.clip.x1);
     const __m256d clipY0 = _mm256_set1_pd(g.clip.y0), clipY1 = _mm256_set1_pd(g.clip.y1);
-    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff)), largest = _mm_set1_ps(FLT_MAX);
+    const __m256d nearEdge = _mm256_set1_pd(1e-6), farEdge = _mm256_set1_pd(1.0 - 1e-6);
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+    const __m128 largest = _mm_set1_ps(FLT_MAX);
     const __m256i evenLanes = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
+    for (size_t i = 0; i < n; i += 4) {
         const __m128i position = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
         const __m128 value = _mm_loadu_ps(y + i);
         const __m128i outOfView =
@@ -590,7 +611,7 @@ __attribute__((target("avx2"))) size_t intMarkerCellsAvx2(const int *x,
             left, _mm256_mul_pd(_mm256_add_pd(_mm256_sub_pd(_mm256_cvtepi32_pd(position), firstAt), half),
                                 slot));
         const __m256d cy = _mm256_add_pd(
-            top, _mm256_mul_pd(_mm256_div_pd(_mm256_sub_pd(yHi, _mm256_cvtps_pd(value)), yRange), height));
+            top, _mm256_mul_pd(_mm256_mul_pd(_mm256_sub_pd(yHi, _mm256_cvtps_pd(value)), inverse), height));
         const __m256d in = _mm256_and_pd(
             _mm256_and_pd(_mm256_cmp_pd(cx, clipX0, _CMP_GE_OQ), _mm256_cmp_pd(cx, clipX1, _CMP_LT_OQ)),
             _mm256_and_pd(_mm256_cmp_pd(cy, clipY0, _CMP_GE_OQ), _mm256_cmp_pd(cy, clipY1, _CMP_LT_OQ)));
@@ -600,18 +621,29 @@ __attribute__((target("avx2"))) size_t intMarkerCellsAvx2(const int *x,
         const __m128i row = _mm_srai_epi32(
             _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_blendv_pd(clipY0, cy, in)), _mm_set1_epi32(g.clip.y0)),
             CellGrid::kShift);
-        const __m128i cell = _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(static_cast<int>(g.perRow))), column);
+        const __m128i cell =
+            _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(static_cast<int>(g.perRow))), column);
         const __m128i inLanes = _mm256_castsi256_si128(
             _mm256_permutevar8x32_epi32(_mm256_castpd_si256(in), evenLanes));
         const __m128i filed = _mm_blendv_epi8(
             _mm_set1_epi32(static_cast<int>(hidden)),
             _mm_blendv_epi8(_mm_set1_epi32(static_cast<int>(g.unsettled)), cell, inLanes), shown);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + i), filed);
+        const __m256d rest = _mm256_sub_pd(cy, _mm256_floor_pd(cy));
+        const int edge = _mm256_movemask_pd(
+            _mm256_or_pd(_mm256_cmp_pd(rest, nearEdge, _CMP_LT_OQ), _mm256_cmp_pd(rest, farEdge, _CMP_GT_OQ)));
+        if (edge != 0)
+            for (size_t k = 0; k < 4; ++k)
+                if ((edge >> k) & 1)
+                    cells[i + k] = intMarkerCell(x, y, i + k, f, g, hidden);
     }
-    return i;
 }
 #endif
 
+// Files markers of an int x series under their cells as the loop of
+// `drawScatter` does, in lanes where the CPU has AVX2. Returns how many it
+// filed: none without AVX2, for single-pixel markers, a view that does not
+// fit in int or a y range without a normal inverse.
 size_t intMarkerCells(const int *x,
                       const float *y,
                       size_t count,
@@ -623,8 +655,12 @@ size_t intMarkerCells(const int *x,
     constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
     const bool fits = f.x.first >= kIntMin && f.x.first <= kIntMax && f.x.last >= kIntMin &&
                       f.x.last <= kIntMax;
-    if (fits && !g.none && __builtin_cpu_supports("avx2"))
-        return intMarkerCellsAvx2(x, y, count, f, g, hidden, cells);
+    const double inverseRange = 1.0 / (f.y.hi - f.y.lo);
+    if (fits && !g.none && std::isnormal(inverseRange) && __builtin_cpu_supports("avx2")) {
+        const size_t n = count & ~size_t{3};
+        intMarkerCellsAvx2(x, y, n, f, g, hidden, inverseRange, cells);
+        return n;
+    }
 #endif
     return 0;
 }
