@@ -11,6 +11,7 @@ namespace mirovanta_journal {
 namespace {
 
 bool g_enabled = false;
+bool g_lanes = true;
 uint64_t g_constructed = 0;
 uint64_t g_destroyed = 0;
 Entry g_last_construction;
@@ -55,6 +56,13 @@ const Entry &lastConstruction() {
 
 void setEnabled(bool on) {
     g_enabled = on;
+}
+
+void setLanes(bool on) {
+    g_lanes = on;
+}
+bool lanes() {
+    return g_lanes;
 }
 
 uint64_t constructed() {

@@ -16,6 +16,7 @@
 #endif
 
 #include "chart.h"
+#include "journal.h"
 
 namespace mirovanta {
 
@@ -642,8 +643,9 @@ __attribute__((target("avx2"))) void intMarkerCellsAvx2(const int *x,
 
 // Files markers of an int x series under their cells as the loop of
 // `drawScatter` does, in lanes where the CPU has AVX2. Returns how many it
-// filed: none without AVX2, for single-pixel markers, a view that does not
-// fit in int or a y range without a normal inverse.
+// filed: none without AVX2 (or with the test hooks' lanes off), for
+// single-pixel markers, a view that does not fit in int or a y range
+// without a normal inverse.
 size_t intMarkerCells(const int *x,
                       const float *y,
                       size_t count,
@@ -656,7 +658,8 @@ size_t intMarkerCells(const int *x,
     const bool fits = f.x.first >= kIntMin && f.x.first <= kIntMax && f.x.last >= kIntMin &&
                       f.x.last <= kIntMax;
     const double inverseRange = 1.0 / (f.y.hi - f.y.lo);
-    if (fits && !g.none && std::isnormal(inverseRange) && __builtin_cpu_supports("avx2")) {
+    if (fits && !g.none && std::isnormal(inverseRange) && mirovanta_journal::lanes() &&
+        __builtin_cpu_supports("avx2")) {
         const size_t n = count & ~size_t{3};
         intMarkerCellsAvx2(x, y, n, f, g, hidden, inverseRange, cells);
         return n;

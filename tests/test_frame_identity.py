@@ -6,6 +6,7 @@ so they pin faster drawing to the same pixels."""
 import datetime as dt
 import itertools
 
+import mirovanta_journal
 import numpy as np
 import pytest
 from helpers import hashed_frame
@@ -46,6 +47,27 @@ def scatter_frame(shape, size, alpha):
     p.scatter(x, y, shape=shape, color=[0.9, 0.2, 0.1, alpha], **SIZES[size])
     p.set_x_limits(0, 40)
     p.set_y_limits(-2.5, 4.5)
+    return digest(p)
+
+
+EDGE_SIZES = {  # crosses of 5 and 6 pixels have thickness 1: their runs end on half pixels
+    "5px": {"fixed_size": False, "marker_size_free": 5.0},
+    "6px": {"fixed_size": False, "marker_size_free": 6.0},
+    "10.5px": {"fixed_size": False, "marker_size_free": 10.5},
+    "fixed-default": {},
+}
+
+
+def pixel_edges_frame(size):
+    """Crosses centred on pixel edges and half pixels: y values on a grid of
+    1/32 over a y range of 16, 64 x positions over a pane 256 wide."""
+    p = quintarel.Plotter(264, 136, width_margin_size=4, height_margin_size=4)
+    rng = np.random.default_rng(6)
+    x = rng.integers(0, 64, 3000).astype(np.int32)
+    y = (rng.integers(-256, 257, 3000) / 32.0).astype(np.float32)
+    p.scatter(x, y, **EDGE_SIZES[size])
+    p.set_x_limits(0, 63)
+    p.set_y_limits(-8.0, 8.0)
     return digest(p)
 
 
@@ -129,8 +151,14 @@ GRIDS = {
     ),
 }
 
-# taken from the frames drawn before markers, grid lines and tick marks were batched
+# taken from the frames drawn before markers, grid lines and tick marks were
+# batched; the pixel-edge rows from the batched drawing those rows vouch for,
+# before a cross's runs were stepped from row to row
 EXPECTED = {
+    "pixel-edges-5px": "7a0afb90d6f8d82e2cda22ee287f0c4d/264x136",
+    "pixel-edges-6px": "44503c63c999f0012789e934c76f87ee/264x136",
+    "pixel-edges-10.5px": "6f9a0c18f73064f3d653b2ec622deff7/264x136",
+    "pixel-edges-fixed-default": "b434a5f6204149e811673e16aa5e7cba/264x136",
     "scatter-circle-one-pixel-opaque": "6dfece174503ad6f01c2b6d8334d64b0/160x120",
     "scatter-circle-one-pixel-translucent": "d9fa5fa35f316b8f402741e2b02824d6/160x120",
     "scatter-circle-under-1.5-opaque": "6dfece174503ad6f01c2b6d8334d64b0/160x120",
@@ -200,16 +228,29 @@ EXPECTED = {
 }
 
 
+@pytest.fixture(params=[True, False], ids=["lanes", "no-lanes"])
+def lanes(request):
+    """The engine's loops in CPU lanes on, and off: both draw the same."""
+    mirovanta_journal.set_lanes(request.param)
+    yield
+    mirovanta_journal.set_lanes(True)
+
+
 @pytest.mark.parametrize(
     ("shape", "size", "alpha"),
     [pytest.param(*case, id="-".join(case)) for case in itertools.product(SHAPES, SIZES, ALPHAS)],
 )
-def test_scatter_frames_are_unchanged(shape, size, alpha):
+def test_scatter_frames_are_unchanged(lanes, shape, size, alpha):
     assert scatter_frame(shape, size, ALPHAS[alpha]) == EXPECTED[f"scatter-{shape}-{size}-{alpha}"]
 
 
+@pytest.mark.parametrize("size", EDGE_SIZES)
+def test_markers_on_pixel_edges_are_unchanged(lanes, size):
+    assert pixel_edges_frame(size) == EXPECTED[f"pixel-edges-{size}"]
+
+
 @pytest.mark.parametrize("kind", LAYERED)
-def test_layered_scatter_frames_are_unchanged(kind):
+def test_layered_scatter_frames_are_unchanged(lanes, kind):
     assert layered_frame(kind) == EXPECTED[f"layered-{kind}"]
 
 
@@ -224,6 +265,8 @@ def all_digests():
     out = {}
     for shape, size, alpha in itertools.product(SHAPES, SIZES, ALPHAS):
         out[f"scatter-{shape}-{size}-{alpha}"] = scatter_frame(shape, size, ALPHAS[alpha])
+    for size in EDGE_SIZES:
+        out[f"pixel-edges-{size}"] = pixel_edges_frame(size)
     for kind in LAYERED:
         out[f"layered-{kind}"] = layered_frame(kind)
     for name, (settings, x_settings, plotter) in GRIDS.items():
