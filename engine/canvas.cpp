@@ -284,42 +284,16 @@ void markerRuns(Marker shape, const MarkerGeometry &m, double cx, double cy, con
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "marker batches read the bits of a row a byte at a time");
 
-// `toPixel` of four values that are none of them NaN, without a branch.
-inline void finitePixels(double v0, double v1, double v2, double v3, int (&out)[4]) {
-#if defined(__SSE2__)
-    // two lanes at a time: clamp, truncate, and step away from zero where
-    // the rest is a half or more
-    const auto two = [](double lo, double hi) {
-        const __m128d v = _mm_min_pd(_mm_max_pd(_mm_set_pd(hi, lo), _mm_set1_pd(-1e9)), _mm_set1_pd(1e9));
-        const __m128i i = _mm_cvttpd_epi32(v);
-        const __m128d rest = _mm_sub_pd(v, _mm_cvtepi32_pd(i));
-        const __m128d up = _mm_cmpge_pd(rest, _mm_set1_pd(0.5));
-        const __m128d down = _mm_cmple_pd(rest, _mm_set1_pd(-0.5));
-        // lanes of all ones are -1 as integers
-        const __m128i upi = _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0));
-        const __m128i downi = _mm_shuffle_epi32(_mm_castpd_si128(down), _MM_SHUFFLE(3, 3, 2, 0));
-        return _mm_add_epi32(_mm_sub_epi32(i, upi), downi);
-    };
-    const __m128i left = two(v0, v1), right = two(v2, v3);
-    out[0] = _mm_cvtsi128_si32(left);
-    out[1] = _mm_cvtsi128_si32(_mm_shuffle_epi32(left, 1));
-    out[2] = _mm_cvtsi128_si32(right);
-    out[3] = _mm_cvtsi128_si32(_mm_shuffle_epi32(right, 1));
-#else
-    const double v[4] = {v0, v1, v2, v3};
-    for (int k = 0; k < 4; ++k)
-        out[k] = toPixel(v[k]);
-#endif
-}
-
-// `finitePixels` of four values within a marker's reach of a clip, and
+// `toPixel` of four values that are none of them NaN, without a branch, and
 // whether any of them lies within a billionth of a pixel of a half pixel,
 // where values computed a little differently could round differently.
 inline bool roundedEnds(double v0, double v1, double v2, double v3, int (&out)[4]) {
 #if defined(__SSE2__)
     int near = 0;
+    // two lanes at a time: clamp, truncate, and step away from zero where
+    // the rest is a half or more
     const auto two = [&near](double lo, double hi) {
-        const __m128d v = _mm_set_pd(hi, lo);
+        const __m128d v = _mm_min_pd(_mm_max_pd(_mm_set_pd(hi, lo), _mm_set1_pd(-1e9)), _mm_set1_pd(1e9));
         const __m128i i = _mm_cvttpd_epi32(v);
         const __m128d rest = _mm_sub_pd(v, _mm_cvtepi32_pd(i));
         const __m128d up = _mm_cmpge_pd(rest, _mm_set1_pd(0.5));
@@ -327,6 +301,7 @@ inline bool roundedEnds(double v0, double v1, double v2, double v3, int (&out)[4
         const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
         const __m128d offHalf = _mm_and_pd(_mm_sub_pd(_mm_and_pd(rest, magnitude), _mm_set1_pd(0.5)), magnitude);
         near |= _mm_movemask_pd(_mm_cmple_pd(offHalf, _mm_set1_pd(1e-9)));
+        // lanes of all ones are -1 as integers
         const __m128i upi = _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 3, 2, 0));
         const __m128i downi = _mm_shuffle_epi32(_mm_castpd_si128(down), _MM_SHUFFLE(3, 3, 2, 0));
         return _mm_add_epi32(_mm_sub_epi32(i, upi), downi);
@@ -342,7 +317,8 @@ inline bool roundedEnds(double v0, double v1, double v2, double v3, int (&out)[4
     bool near = false;
     for (int k = 0; k < 4; ++k) {
         out[k] = toPixel(v[k]);
-        const double rest = v[k] - static_cast<double>(static_cast<int>(v[k]));
+        const double clamped = std::min(std::max(v[k], -1e9), 1e9);
+        const double rest = clamped - static_cast<double>(static_cast<int>(clamped));
         near |= std::fabs(std::fabs(rest) - 0.5) <= 1e-9;
     }
     return near;
@@ -471,7 +447,7 @@ void MarkerBatch::markCross(double cx, double cy) {
     const auto ends = [&](int y, int (&e)[4]) {
         const double dy = y + 0.5 - cy;
         const double left = cx - std::fabs(dy), right = cx + std::fabs(dy);
-        finitePixels(left - t, left + t, right - t, right + t, e);
+        roundedEnds(left - t, left + t, right - t, right + t, e);
     };
     if (top >= bottom)
         return;

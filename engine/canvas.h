@@ -165,8 +165,8 @@ private:
     }
 
     void markCross(double cx, double cy);
-    // Mark the pixels [x0, x1) (and [b0, b1)) of row y within the clip;
-    // y is within it.
+    // Mark the pixels [x0, x1) (or [a0, a1) and [b0, b1), b0 >= a0) of row
+    // y within the clip; y is within it.
     void markRun(int y, int x0, int x1);
     void markRuns(int y, int a0, int a1, int b0, int b1);
     // The pixels that the markers centred within [x0, x1] x [y0, y1] may
@@ -186,10 +186,9 @@ private:
     Rgba color_;
     size_t words_;                  // per row of the clip, and one to spare
     std::vector<uint64_t> painted_; // a bit per pixel of the clip, set once marked
-    // Per cell of the clip: every marker centred in it would paint only
-    // pixels painted already.
-    // the cells of the clip, and two past them: one never settled and one
-    // for markers not drawn, always settled
+    // The cells of the clip, and two past them: one never settled and one
+    // for markers not drawn, always settled. The markers centred in a
+    // settled cell would mark only pixels marked already.
     CellGrid grid_;
     uint32_t hiddenCell_;
     std::vector<uint8_t> settled_;
