@@ -558,6 +558,44 @@ Marker markerOf(ScatterShape shape) {
     return Marker::Cross;
 }
 
+// The cells of a scatter series' markers, kept for the passes of
+// `drawScatter` so that each pass reads its markers in order: every 16th
+// (the passes of every 4096th to every 16th) with its centre too, as most
+// of them are drawn; every 4th (the pass of every 4th); the others.
+class MarkerCells {
+public:
+    struct Early {
+        double x, y;
+        uint32_t cell;
+    };
+
+    explicit MarkerCells(size_t count)
+        : early_(new Early[count / 16 + 1]), fourths_(new uint32_t[count / 4 + 1]),
+          others_(new uint32_t[count - count / 4 + 1]) {}
+    void set(size_t i, uint32_t cell) {
+        if ((i & 3) == 0)
+            fourths_[i >> 2] = cell;
+        else
+            others_[otherIndex(i)] = cell;
+    }
+    // marker i, a multiple of 16
+    void setEarly(size_t i, double x, double y) { early_[i >> 4] = {x, y, fourths_[i >> 2]}; }
+    const Early &early(size_t i) const { return early_[i >> 4]; }
+    uint32_t fourth(size_t i) const { return fourths_[i >> 2]; }
+    uint32_t other(size_t i) const { return others_[otherIndex(i)]; }
+    // Markers i to i + 3 (i a multiple of 4) from four lanes: the first,
+    // and three more at `others(i)` with a fourth that the next four
+    // overwrite (one to spare at the end).
+    uint32_t *fourths(size_t i) { return &fourths_[i >> 2]; }
+    uint32_t *others(size_t i) { return &others_[otherIndex(i + 1)]; }
+
+private:
+    static size_t otherIndex(size_t i) { return (i >> 2) * 3 + (i & 3) - 1; }
+    // every one is written before it is read: no zeros first
+    std::unique_ptr<Early[]> early_;
+    std::unique_ptr<uint32_t[]> fourths_, others_;
+};
+
 // The cell of marker i of an int x series, as the loop of `drawScatter`
 // files it.
 uint32_t intMarkerCell(const int *x,
@@ -586,7 +624,7 @@ __attribute__((target("avx2"))) void intMarkerCellsAvx2(const int *x,
                                                         const CellGrid &g,
                                                         uint32_t hidden,
                                                         double inverseRange,
-                                                        uint32_t *cells) {
+                                                        MarkerCells &cells) {
     const __m128i first = _mm_set1_epi32(static_cast<int>(f.x.first));
     const __m128i last = _mm_set1_epi32(static_cast<int>(f.x.last));
     const __m256d firstAt = _mm256_set1_pd(static_cast<double>(f.x.first));
@@ -629,14 +667,18 @@ __attribute__((target("avx2"))) void intMarkerCellsAvx2(const int *x,
         const __m128i filed = _mm_blendv_epi8(
             _mm_set1_epi32(static_cast<int>(hidden)),
             _mm_blendv_epi8(_mm_set1_epi32(static_cast<int>(g.unsettled)), cell, inLanes), shown);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + i), filed);
+        *cells.fourths(i) = static_cast<uint32_t>(_mm_cvtsi128_si32(filed));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells.others(i)),
+                         _mm_shuffle_epi32(filed, _MM_SHUFFLE(3, 3, 2, 1)));
         const __m256d rest = _mm256_sub_pd(cy, _mm256_floor_pd(cy));
         const int edge = _mm256_movemask_pd(
             _mm256_or_pd(_mm256_cmp_pd(rest, nearEdge, _CMP_LT_OQ), _mm256_cmp_pd(rest, farEdge, _CMP_GT_OQ)));
         if (edge != 0)
             for (size_t k = 0; k < 4; ++k)
                 if ((edge >> k) & 1)
-                    cells[i + k] = intMarkerCell(x, y, i + k, f, g, hidden);
+                    cells.set(i + k, intMarkerCell(x, y, i + k, f, g, hidden));
+        if ((i & 15) == 0)
+            cells.setEarly(i, f.xAt(x[i]), f.yAt(y[i]));
     }
 }
 #endif
@@ -652,7 +694,7 @@ size_t intMarkerCells(const int *x,
                       const PaneFrame &f,
                       const CellGrid &g,
                       uint32_t hidden,
-                      uint32_t *cells) {
+                      MarkerCells &cells) {
 #if defined(__GNUC__) && defined(__x86_64__)
     constexpr long long kIntMin = std::numeric_limits<int>::min(), kIntMax = std::numeric_limits<int>::max();
     const bool fits = f.x.first >= kIntMin && f.x.first <= kIntMax && f.x.last >= kIntMin &&
@@ -696,24 +738,38 @@ void drawScatter(const ScatterSeries &s,
     // copies the batch cannot alias, so the loops keep them in registers
     const PaneFrame f = frame;
     const size_t count = p.count;
-    // every one is written before it is read: no zeros first
-    const std::unique_ptr<uint32_t[]> cells(new uint32_t[count]);
+    MarkerCells cells(count);
     withPositions(s, p, [&](const auto &at) {
         const uint32_t hidden = batch.hiddenCell();
         size_t i = 0;
         if constexpr (std::is_same_v<std::decay_t<decltype(at)>, IntPositions>)
-            i = intMarkerCells(at.x, y, count, f, batch.grid(), hidden, cells.get());
+            i = intMarkerCells(at.x, y, count, f, batch.grid(), hidden, cells);
         for (; i < count; ++i) {
             const long long position = at[i];
             const bool shown = at.matched(i) & (position >= f.x.first) & (position <= f.x.last) &
                                finite(y[i]);
-            const uint32_t cell = batch.cellOf(f.xAt(position), f.yAt(y[i]));
-            cells[i] = shown ? cell : hidden;
+            const double cx = f.xAt(position), cy = f.yAt(y[i]);
+            cells.set(i, shown ? batch.cellOf(cx, cy) : hidden);
+            if ((i & 15) == 0)
+                cells.setEarly(i, cx, cy);
         }
-        for (size_t stride = 4096; stride > 0; stride /= 4)
-            for (size_t i = 0; i < count; i += stride)
-                if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) && !batch.settled(cells[i]))
-                    batch.draw(cells[i], f.xAt(at[i]), f.yAt(y[i]));
+        const auto draw = [&](uint32_t cell, size_t i) {
+            if (!batch.settled(cell))
+                batch.draw(cell, f.xAt(at[i]), f.yAt(y[i]));
+        };
+        for (size_t stride = 4096; stride >= 16; stride /= 4) {
+            for (size_t i = 0; i < count; i += stride) {
+                const MarkerCells::Early &marker = cells.early(i);
+                if ((stride == 4096 || (i & (stride * 4 - 1)) != 0) && !batch.settled(marker.cell))
+                    batch.draw(marker.cell, marker.x, marker.y);
+            }
+        }
+        for (size_t i = 4; i < count; i += 4)
+            if ((i & 15) != 0)
+                draw(cells.fourth(i), i);
+        for (size_t i = 1; i < count; ++i)
+            if ((i & 3) != 0)
+                draw(cells.other(i), i);
     });
     batch.paint();
 }
