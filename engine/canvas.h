@@ -114,11 +114,11 @@ struct MarkerGeometry {
     int bottom(double cy) const { return std::max(top(cy) + 1, toPixel(cy + r)); }
 };
 
-// The cells of 4 x 4 pixels that a marker batch files centres under: a
+// The cells of 8 x 8 pixels that a marker batch files centres under: a
 // centre outside the clip (or NaN), or any centre when the markers are
 // single pixels, is in `unsettled`, a cell that never settles.
 struct CellGrid {
-    static constexpr int kShift = 2;
+    static constexpr int kShift = 3;
     Rect clip;
     uint32_t perRow, unsettled;
     bool none;
