@@ -392,7 +392,7 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
       painted_(words_ * static_cast<size_t>(clip_.height()), 0),
       grid_{clip_, static_cast<uint32_t>(clip_.width() >> kCellShift) + 1, 0, geometry_.pixel},
       hiddenCell_(grid_.perRow * (static_cast<uint32_t>(clip_.height() >> kCellShift) + 1) + 1),
-      settled_(hiddenCell_ + 1, 0), paintedRows_(hiddenCell_ - 1, 0) {
+      settled_(hiddenCell_ + 4, 0), paintedRows_(hiddenCell_ - 1, 0) {
     grid_.unsettled = hiddenCell_ - 1;
     settled_[hiddenCell_] = 1;
     // a cell's box is that of its column by that of its row

@@ -150,6 +150,9 @@ public:
     // Whether every marker centred in the cell would paint only pixels
     // marked already.
     bool settled(uint32_t cell) const { return settled_[cell] != 0; }
+    // The flag of each cell, nonzero once settled, with three bytes to spare
+    // after the last: for loads of four bytes at a time.
+    const uint8_t *settledFlags() const { return settled_.data(); }
     // Marks the pixels of the marker centred at (cx, cy); `cell` is its
     // `cellOf`.
     void draw(uint32_t cell, double cx, double cy);

@@ -581,8 +581,10 @@ public:
     // marker i, a multiple of 16
     void setEarly(size_t i, double x, double y) { early_[i >> 4] = {x, y, fourths_[i >> 2]}; }
     const Early &early(size_t i) const { return early_[i >> 4]; }
-    uint32_t fourth(size_t i) const { return fourths_[i >> 2]; }
-    uint32_t other(size_t i) const { return others_[otherIndex(i)]; }
+    // All of every 4th (marker 4k at k), and the others (marker
+    // 4(j / 3) + j % 3 + 1 at j).
+    const uint32_t *fourths() const { return fourths_.get(); }
+    const uint32_t *others() const { return others_.get(); }
     // Markers i to i + 3 (i a multiple of 4) from four lanes: the first,
     // and three more at `others(i)` with a fourth that the next four
     // overwrite (one to spare at the end).
@@ -710,6 +712,40 @@ size_t intMarkerCells(const int *x,
     return 0;
 }
 
+#if defined(__GNUC__) && defined(__x86_64__)
+template <typename Visit>
+__attribute__((target("avx2"))) size_t
+forUnsettledAvx2(const uint32_t *cells, size_t n, const uint8_t *settled, Visit &visit) {
+    const __m256i flag = _mm256_set1_epi32(0xff);
+    size_t j = 0;
+    for (; j + 8 <= n; j += 8) {
+        const __m256i cell = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells + j));
+        const __m256i flags =
+            _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int *>(settled), cell, 1), flag);
+        unsigned lanes = static_cast<unsigned>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(flags, _mm256_setzero_si256()))));
+        for (; lanes != 0; lanes &= lanes - 1)
+            visit(j + static_cast<size_t>(__builtin_ctz(lanes)));
+    }
+    return j;
+}
+#endif
+
+// Calls visit(j) in order for each j < n whose cell the batch had not
+// settled when it looked, eight cells at a time where the CPU has AVX2. A
+// cell once settled stays settled: visit tests again, and misses nothing.
+template <typename Visit>
+void forUnsettled(const uint32_t *cells, size_t n, const MarkerBatch &batch, Visit visit) {
+    size_t j = 0;
+#if defined(__GNUC__) && defined(__x86_64__)
+    if (mirovanta_journal::lanes() && __builtin_cpu_supports("avx2"))
+        j = forUnsettledAvx2(cells, n, batch.settledFlags(), visit);
+#endif
+    for (; j < n; ++j)
+        if (!batch.settled(cells[j]))
+            visit(j);
+}
+
 void drawScatter(const ScatterSeries &s,
                  const PreparedSeries &p,
                  const PaneFrame &frame,
@@ -757,6 +793,7 @@ void drawScatter(const ScatterSeries &s,
             if (!batch.settled(cell))
                 batch.draw(cell, f.xAt(at[i]), f.yAt(y[i]));
         };
+        const size_t fourths = (count + 3) / 4;
         for (size_t stride = 4096; stride >= 16; stride /= 4) {
             for (size_t i = 0; i < count; i += stride) {
                 const MarkerCells::Early &marker = cells.early(i);
@@ -764,12 +801,13 @@ void drawScatter(const ScatterSeries &s,
                     batch.draw(marker.cell, marker.x, marker.y);
             }
         }
-        for (size_t i = 4; i < count; i += 4)
-            if ((i & 15) != 0)
-                draw(cells.fourth(i), i);
-        for (size_t i = 1; i < count; ++i)
-            if ((i & 3) != 0)
-                draw(cells.other(i), i);
+        forUnsettled(cells.fourths(), fourths, batch, [&](size_t k) {
+            if ((k & 3) != 0)
+                draw(cells.fourths()[k], 4 * k);
+        });
+        forUnsettled(cells.others(), count - fourths, batch, [&](size_t j) {
+            draw(cells.others()[j], j / 3 * 4 + j % 3 + 1);
+        });
     });
     batch.paint();
 }
