@@ -382,6 +382,19 @@ void Canvas::marker(Marker shape, double cx, double cy, double size, Rgba color)
                [&](int y, int x0, int x1) { fillRow(y, x0, x1, color); });
 }
 
+namespace {
+
+// The shift of a row of cells that holds the cells 0 to last: a power of
+// two, so that a cell's column and row are a mask and a shift away.
+int rowShiftFor(int last) {
+    int shift = 0;
+    while ((1 << shift) <= last)
+        ++shift;
+    return shift;
+}
+
+} // namespace
+
 MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
     : canvas_(canvas), clip_(canvas.clip()), shape_(shape), geometry_(size),
       // no run of a marker reaches further from its centre than this; the
@@ -390,19 +403,19 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
       color_(color),
       words_(static_cast<size_t>(clip_.width()) / 64 + 2),
       painted_(words_ * static_cast<size_t>(clip_.height()), 0),
-      grid_{clip_, static_cast<uint32_t>(clip_.width() >> kCellShift) + 1, 0, geometry_.pixel},
-      hiddenCell_(grid_.perRow * (static_cast<uint32_t>(clip_.height() >> kCellShift) + 1) + 1),
+      grid_{clip_, rowShiftFor(clip_.width() >> kCellShift), 0, geometry_.pixel},
+      hiddenCell_(((static_cast<uint32_t>(clip_.height() >> kCellShift) + 1) << grid_.rowShift) + 1),
       settled_(hiddenCell_ + 4, 0), paintedRows_(hiddenCell_ - 1, 0) {
     grid_.unsettled = hiddenCell_ - 1;
     settled_[hiddenCell_] = 1;
     // a cell's box is that of its column by that of its row
     constexpr int kSide = 1 << kCellShift;
-    for (uint32_t column = 0; column < grid_.perRow; ++column) {
+    for (uint32_t column = 0; column < (1u << grid_.rowShift); ++column) {
         const int x = clip_.x0 + static_cast<int>(column) * kSide;
         const Rect box = boxAround(x, clip_.y0, x + kSide, clip_.y0);
         cellColumns_.push_back({box.x0, box.x1});
     }
-    for (uint32_t row = 0; row < grid_.unsettled / grid_.perRow; ++row) {
+    for (uint32_t row = 0; row < grid_.unsettled >> grid_.rowShift; ++row) {
         const int y = clip_.y0 + static_cast<int>(row) * kSide;
         cellRows_.push_back({geometry_.top(y), geometry_.bottom(y + kSide)});
     }
@@ -420,7 +433,8 @@ void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
     if (cell < grid_.unsettled) {
         // Markers in a cloud share their cells: once the box of every marker
         // centred in a cell is painted, its markers cost one look-up.
-        const Span &columns = cellColumns_[cell % grid_.perRow], &rows = cellRows_[cell / grid_.perRow];
+        const Span &columns = cellColumns_[cell & ((1u << grid_.rowShift) - 1)];
+        const Span &rows = cellRows_[cell >> grid_.rowShift];
         if (allPainted(Rect{columns.from, rows.from, columns.to, rows.to}, paintedRows_[cell])) {
             settled_[cell] = 1;
             return;

@@ -120,7 +120,8 @@ struct MarkerGeometry {
 struct CellGrid {
     static constexpr int kShift = 3;
     Rect clip;
-    uint32_t perRow, unsettled;
+    int rowShift; // a row of cells is 1 << rowShift cells (some past the clip)
+    uint32_t unsettled;
     bool none;
     // No branch, so that a loop over many markers computes it in lanes.
     uint32_t cellOf(double cx, double cy) const {
@@ -128,7 +129,7 @@ struct CellGrid {
         const int x = static_cast<int>(in ? cx : clip.x0) - clip.x0;
         const int y = static_cast<int>(in ? cy : clip.y0) - clip.y0;
         const uint32_t cell =
-            static_cast<uint32_t>(y >> kShift) * perRow + static_cast<uint32_t>(x >> kShift);
+            (static_cast<uint32_t>(y >> kShift) << rowShift) | static_cast<uint32_t>(x >> kShift);
         return in ? cell : unsettled;
     }
 };

@@ -663,7 +663,7 @@ __attribute__((target("avx2"))) void intMarkerCellsAvx2(const int *x,
             _mm_sub_epi32(_mm256_cvttpd_epi32(_mm256_blendv_pd(clipY0, cy, in)), _mm_set1_epi32(g.clip.y0)),
             CellGrid::kShift);
         const __m128i cell =
-            _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(static_cast<int>(g.perRow))), column);
+            _mm_or_si128(_mm_sll_epi32(row, _mm_cvtsi32_si128(g.rowShift)), column);
         const __m128i inLanes = _mm256_castsi256_si128(
             _mm256_permutevar8x32_epi32(_mm256_castpd_si256(in), evenLanes));
         const __m128i filed = _mm_blendv_epi8(
