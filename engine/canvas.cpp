@@ -432,7 +432,7 @@ void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
     }
     if (cell < grid_.unsettled) {
         // Markers in a cloud share their cells: once the box of every marker
-        // centred in a cell is painted, its markers cost one look-up.
+        // centred in a cell is marked, its markers cost one look-up.
         const Span &columns = cellColumns_[cell & ((1u << grid_.rowShift) - 1)];
         const Span &rows = cellRows_[cell >> grid_.rowShift];
         if (allPainted(Rect{columns.from, rows.from, columns.to, rows.to}, paintedRows_[cell])) {
