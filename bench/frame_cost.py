@@ -69,9 +69,9 @@ def rows(repeat):
     size = f"{WIDTH}x{HEIGHT}"
     return [
         compare("scatter 10^6 markers vs 10^6 candles frame", size, grab(scatter_frame(10**6)),
-                grab(candles_frame(10**6)), "10^6 candles frame", repeat=repeat),
+                grab(candles_frame(10**6)), "10^6 candles frame", repeat=repeat, goal="<= 10"),
         compare("1000 ticks + wide translucent grid vs default frame", size, grab(crowded_axes_frame(1000)),
-                grab(candles_frame(1000)), "default axes, 1000 candles", repeat=repeat),
+                grab(candles_frame(1000)), "default axes, 1000 candles", repeat=repeat, goal="<= 100"),
     ]
 
 

@@ -474,6 +474,7 @@ struct IntPositions {
     const int *x;
     bool matched(size_t) const { return true; }
     long long operator[](size_t i) const { return x[i]; }
+    const void *address(size_t i) const { return x + i; }
     std::pair<long long, long long> extent(size_t begin, size_t end) const {
         return intExtent(x + begin, end - begin);
     }
@@ -482,6 +483,7 @@ struct MatchedPositions {
     const long long *x;
     bool matched(size_t i) const { return x[i] >= 0; }
     long long operator[](size_t i) const { return x[i]; }
+    const void *address(size_t i) const { return x + i; }
     std::pair<long long, long long> extent(size_t begin, size_t end) const {
         long long first = x[begin], last = x[begin];
         for (size_t i = begin; i < end; ++i) {
@@ -713,17 +715,28 @@ size_t intMarkerCells(const int *x,
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-template <typename Visit>
+// Which of the eight cells from `cells` have no settled flag, as bits.
+__attribute__((target("avx2"))) inline unsigned unsettledLanes(const uint32_t *cells,
+                                                               const uint8_t *settled) {
+    const __m256i cell = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells));
+    const __m256i flags = _mm256_and_si256(
+        _mm256_i32gather_epi32(reinterpret_cast<const int *>(settled), cell, 1), _mm256_set1_epi32(0xff));
+    return static_cast<unsigned>(
+        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(flags, _mm256_setzero_si256()))));
+}
+
+// The eight cells after those being visited are looked at first, so that
+// the data of the first marker to visit there is on its way meanwhile.
+template <typename Visit, typename Ahead>
 __attribute__((target("avx2"))) size_t
-forUnsettledAvx2(const uint32_t *cells, size_t n, const uint8_t *settled, Visit &visit) {
-    const __m256i flag = _mm256_set1_epi32(0xff);
+forUnsettledAvx2(const uint32_t *cells, size_t n, const uint8_t *settled, Visit &visit, Ahead &ahead) {
     size_t j = 0;
+    unsigned next = n >= 8 ? unsettledLanes(cells, settled) : 0;
     for (; j + 8 <= n; j += 8) {
-        const __m256i cell = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(cells + j));
-        const __m256i flags =
-            _mm256_and_si256(_mm256_i32gather_epi32(reinterpret_cast<const int *>(settled), cell, 1), flag);
-        unsigned lanes = static_cast<unsigned>(
-            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(flags, _mm256_setzero_si256()))));
+        unsigned lanes = next;
+        next = j + 16 <= n ? unsettledLanes(cells + j + 8, settled) : 0;
+        if (next != 0)
+            ahead(j + 8 + static_cast<size_t>(__builtin_ctz(next)));
         for (; lanes != 0; lanes &= lanes - 1)
             visit(j + static_cast<size_t>(__builtin_ctz(lanes)));
     }
@@ -731,15 +744,14 @@ forUnsettledAvx2(const uint32_t *cells, size_t n, const uint8_t *settled, Visit 
 }
 #endif
 
-// Calls visit(j) in order for each j < n whose cell the batch had not
-// settled when it looked, eight cells at a time where the CPU has AVX2. A
-// cell once settled stays settled: visit tests again, and misses nothing.
-template <typename Visit>
-void forUnsettled(const uint32_t *cells, size_t n, const MarkerBatch &batch, Visit visit) {
+template <typename Visit, typename Ahead>
+void forUnsettled(const uint32_t *cells, size_t n, const MarkerBatch &batch, Visit visit, Ahead ahead) {
     size_t j = 0;
 #if defined(__GNUC__) && defined(__x86_64__)
     if (mirovanta_journal::lanes() && __builtin_cpu_supports("avx2"))
-        j = forUnsettledAvx2(cells, n, batch.settledFlags(), visit);
+        j = forUnsettledAvx2(cells, n, batch.settledFlags(), visit, ahead);
+#else
+    (void)ahead;
 #endif
     for (; j < n; ++j)
         if (!batch.settled(cells[j]))
@@ -801,13 +813,21 @@ void drawScatter(const ScatterSeries &s,
                     batch.draw(marker.cell, marker.x, marker.y);
             }
         }
-        forUnsettled(cells.fourths(), fourths, batch, [&](size_t k) {
-            if ((k & 3) != 0)
-                draw(cells.fourths()[k], 4 * k);
-        });
-        forUnsettled(cells.others(), count - fourths, batch, [&](size_t j) {
-            draw(cells.others()[j], j / 3 * 4 + j % 3 + 1);
-        });
+        const auto fetch = [&](size_t i) {
+            __builtin_prefetch(at.address(i));
+            __builtin_prefetch(y + i);
+        };
+        forUnsettled(
+            cells.fourths(), fourths, batch,
+            [&](size_t k) {
+                if ((k & 3) != 0)
+                    draw(cells.fourths()[k], 4 * k);
+            },
+            [&](size_t k) { fetch(4 * k); });
+        forUnsettled(
+            cells.others(), count - fourths, batch,
+            [&](size_t j) { draw(cells.others()[j], j / 3 * 4 + j % 3 + 1); },
+            [&](size_t j) { fetch(j / 3 * 4 + j % 3 + 1); });
     });
     batch.paint();
 }
