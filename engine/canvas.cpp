@@ -325,6 +325,15 @@ inline bool roundedEnds(double v0, double v1, double v2, double v3, int (&out)[4
 #endif
 }
 
+// ORs `bits` into the 8 bytes from `at` (the bits of a bitmap row run in
+// little-endian words, so any 8 bytes of it are 64 of its pixels).
+inline void orBytes(uint8_t *at, uint64_t bits) {
+    uint64_t word;
+    std::memcpy(&word, at, 8);
+    word |= bits;
+    std::memcpy(at, &word, 8);
+}
+
 // The bits [from, to) of a 64-bit word, 0 <= from <= to <= 64.
 inline uint64_t spanBits(int from, int to) {
     const uint64_t upTo = to >= 64 ? ~uint64_t{0} : (uint64_t{1} << to) - 1;
@@ -424,7 +433,7 @@ MarkerBatch::MarkerBatch(Canvas &canvas, Marker shape, double size, Rgba color)
 void MarkerBatch::draw(uint32_t cell, double cx, double cy) {
     const MarkerGeometry &m = geometry_;
     if (m.pixel) { // its pixel, floor(cx) and floor(cy), lies within the clip or not at all
-        if (!inside(cx, cy))
+        if (!grid_.contains(cx, cy))
             return;
         const int x = static_cast<int>(cx) - clip_.x0;
         BitSpan(x, x).set(row(static_cast<int>(cy)));
@@ -457,41 +466,29 @@ void MarkerBatch::markCross(double cx, double cy) {
     const double t = geometry_.thickness / 2.0;
     const int top = std::max(geometry_.top(cy), clip_.y0);
     const int bottom = std::min(geometry_.bottom(cy), clip_.y1);
-    // The ends of the diagonals' runs on row y, as `markerRuns` rounds them.
-    const auto ends = [&](int y, int (&e)[4]) {
-        const double dy = y + 0.5 - cy;
-        const double left = cx - std::fabs(dy), right = cx + std::fabs(dy);
-        roundedEnds(left - t, left + t, right - t, right + t, e);
-    };
     if (top >= bottom)
         return;
-    // the columns of `boxAround`
-    const Rect box{toPixel(cx - reach_) - 1, top, toPixel(cx + reach_) + 2, bottom};
-    if (box.x0 < clip_.x0 || box.x1 > clip_.x1 || box.x1 - box.x0 > 57) {
+    // Each row rounded as `markerRuns` rounds it: two runs from the ends of
+    // the diagonals, or where they meet one run from the left one's start.
+    const auto roundEachRow = [&] {
         for (int y = top; y < bottom; ++y) {
+            const double dy = y + 0.5 - cy;
+            const double left = cx - std::fabs(dy), right = cx + std::fabs(dy);
             int e[4];
-            ends(y, e);
+            roundedEnds(left - t, left + t, right - t, right + t, e);
             const bool meet = e[1] >= e[2];
             markRuns(y, e[0], std::max(meet ? e[3] : e[1], e[0] + 1), meet ? e[0] : e[2],
                      meet ? e[0] : std::max(e[3], e[2] + 1));
         }
+    };
+    // Most crosses lie within the clip's columns (those of `boxAround`) and
+    // span fewer than 57 pixels: each of their rows is one read and write
+    // of the same 8 bytes.
+    const int x0 = toPixel(cx - reach_) - 1, x1 = toPixel(cx + reach_) + 2;
+    if (x0 < clip_.x0 || x1 > clip_.x1 || x1 - x0 > 57) {
+        roundEachRow();
         return;
     }
-    // Most crosses lie within the clip's columns and span fewer than 57
-    // pixels: each of their rows is one read and write of the same 8 bytes.
-    const int base = (box.x0 - clip_.x0) & ~7, from = clip_.x0 + base;
-    const auto mark = [&](int y, const int (&e)[4]) {
-        // where the diagonals meet, one run from the left one's start
-        const bool meet = e[1] >= e[2];
-        const uint64_t bits =
-            spanBits(e[0] - from, std::max(meet ? e[3] : e[1], e[0] + 1) - from) |
-            (meet ? 0 : spanBits(e[2] - from, std::max(e[3], e[2] + 1) - from));
-        uint8_t *bytes = reinterpret_cast<uint8_t *>(row(y)) + (base >> 3);
-        uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        word |= bits;
-        std::memcpy(bytes, &word, 8);
-    };
     // Above the centre the diagonals close in by a pixel a row, below it
     // they part by one. Unless an end of a run on the first row of a side
     // lies so near a half pixel that rounding could tip it, every end on
@@ -507,16 +504,12 @@ void MarkerBatch::markCross(double cx, double cy) {
         ++split;
     const double above = std::fabs(top + 0.5 - cy), below = std::fabs(split + 0.5 - cy);
     int a[4], b[4];
-    const bool nearHalf = roundedEnds(cx - above - t, cx - above + t, cx + above - t, cx + above + t, a) |
-                          roundedEnds(cx - below - t, cx - below + t, cx + below - t, cx + below + t, b);
-    if (nearHalf) {
-        for (int y = top; y < bottom; ++y) {
-            int e[4];
-            ends(y, e);
-            mark(y, e);
-        }
+    if (roundedEnds(cx - above - t, cx - above + t, cx + above - t, cx + above + t, a) |
+        roundedEnds(cx - below - t, cx - below + t, cx + below - t, cx + below + t, b)) {
+        roundEachRow();
         return;
     }
+    const int base = (x0 - clip_.x0) & ~7, from = clip_.x0 + base;
     uint64_t left = spanBits(a[0] - from, a[1] - from), right = spanBits(a[2] - from, a[3] - from);
     const uint64_t leftBelow = spanBits(b[0] - from, b[1] - from);
     const uint64_t rightBelow = spanBits(b[2] - from, b[3] - from);
@@ -524,10 +517,7 @@ void MarkerBatch::markCross(double cx, double cy) {
     for (int y = top; y < bottom; ++y, bytes += words_ * 8) {
         left = y == split ? leftBelow : left;
         right = y == split ? rightBelow : right;
-        uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        word |= left | right;
-        std::memcpy(bytes, &word, 8);
+        orBytes(bytes, left | right);
         left = y < split ? left << 1 : left >> 1;
         right = y < split ? right >> 1 : right << 1;
     }
@@ -543,16 +533,12 @@ void MarkerBatch::markRun(int y, int x0, int x1) {
 void MarkerBatch::markRuns(int y, int a0, int a1, int b0, int b1) {
     const auto within = [this](int x) { return std::min(std::max(x, clip_.x0), clip_.x1) - clip_.x0; };
     a0 = within(a0), a1 = within(a1), b0 = within(b0), b1 = within(b1);
-    // Both runs within 64 bits from the byte of the first: one read and
-    // one write of those bytes (the bits of a row run in little-endian words).
+    // both runs within 64 bits from the byte of the first: one read and
+    // one write of those bytes
     const int base = a0 & ~7;
     if (std::max(a1, b1) - base <= 64 && b0 >= a0) {
-        const uint64_t bits = spanBits(a0 - base, a1 - base) | spanBits(b0 - base, b1 - base);
-        uint8_t *at = reinterpret_cast<uint8_t *>(row(y)) + (base >> 3);
-        uint64_t word;
-        std::memcpy(&word, at, 8);
-        word |= bits;
-        std::memcpy(at, &word, 8);
+        orBytes(reinterpret_cast<uint8_t *>(row(y)) + (base >> 3),
+                spanBits(a0 - base, a1 - base) | spanBits(b0 - base, b1 - base));
         return;
     }
     if (a0 < a1)

@@ -123,9 +123,13 @@ struct CellGrid {
     int rowShift; // a row of cells is 1 << rowShift cells (some past the clip)
     uint32_t unsettled;
     bool none;
+    // false for NaN too
+    bool contains(double cx, double cy) const {
+        return (cx >= clip.x0) & (cx < clip.x1) & (cy >= clip.y0) & (cy < clip.y1);
+    }
     // No branch, so that a loop over many markers computes it in lanes.
     uint32_t cellOf(double cx, double cy) const {
-        const bool in = !none & (cx >= clip.x0) & (cx < clip.x1) & (cy >= clip.y0) & (cy < clip.y1);
+        const bool in = !none & contains(cx, cy);
         const int x = static_cast<int>(in ? cx : clip.x0) - clip.x0;
         const int y = static_cast<int>(in ? cy : clip.y0) - clip.y0;
         const uint32_t cell =
@@ -162,11 +166,6 @@ public:
 
 private:
     static constexpr int kCellShift = CellGrid::kShift;
-
-    // false for NaN too
-    bool inside(double cx, double cy) const {
-        return (cx >= clip_.x0) & (cx < clip_.x1) & (cy >= clip_.y0) & (cy < clip_.y1);
-    }
 
     void markCross(double cx, double cy);
     // Mark the pixels [x0, x1) (or [a0, a1) and [b0, b1), b0 >= a0) of row

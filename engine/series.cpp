@@ -600,27 +600,25 @@ private:
     std::unique_ptr<uint32_t[]> fourths_, others_;
 };
 
-// The cell of marker i of an int x series, as the loop of `drawScatter`
-// files it.
-uint32_t intMarkerCell(const int *x,
-                       const float *y,
-                       size_t i,
-                       const PaneFrame &f,
-                       const CellGrid &g,
-                       uint32_t hidden) {
-    const long long position = x[i];
-    const bool shown = (position >= f.x.first) & (position <= f.x.last) & finite(y[i]);
-    return shown ? g.cellOf(f.xAt(position), f.yAt(y[i])) : hidden;
+// The cell marker i is filed under in `drawScatter`.
+template <typename Positions>
+uint32_t markerCell(const Positions &at,
+                    const float *y,
+                    size_t i,
+                    const PaneFrame &f,
+                    const CellGrid &g,
+                    uint32_t hidden) {
+    return scatterShown(at, y, f.x, i) ? g.cellOf(f.xAt(at[i]), f.yAt(y[i])) : hidden;
 }
 
 #if defined(__GNUC__) && defined(__x86_64__)
-// `intMarkerCell` of markers [0, n), four at a time, n a multiple of four.
+// `markerCell` of int x markers [0, n), four at a time, n a multiple of four.
 // The x centres come from the same operations in the same order. The y
 // centres divide by the y range by multiplying by its inverse: they may
 // differ from the quotient's in the last bits, which can only move a centre
 // across a pixel's edge (where the clip and the cells change) when it lies
 // within a millionth of a pixel of one; such a marker is filed again from
-// `intMarkerCell`.
+// `markerCell`.
 __attribute__((target("avx2"))) void intMarkerCellsAvx2(const int *x,
                                                         const float *y,
                                                         size_t n,
@@ -680,7 +678,7 @@ __attribute__((target("avx2"))) void intMarkerCellsAvx2(const int *x,
         if (edge != 0)
             for (size_t k = 0; k < 4; ++k)
                 if ((edge >> k) & 1)
-                    cells.set(i + k, intMarkerCell(x, y, i + k, f, g, hidden));
+                    cells.set(i + k, markerCell(IntPositions{x}, y, i + k, f, g, hidden));
         if ((i & 15) == 0)
             cells.setEarly(i, f.xAt(x[i]), f.yAt(y[i]));
     }
@@ -793,13 +791,9 @@ void drawScatter(const ScatterSeries &s,
         if constexpr (std::is_same_v<std::decay_t<decltype(at)>, IntPositions>)
             i = intMarkerCells(at.x, y, count, f, batch.grid(), hidden, cells);
         for (; i < count; ++i) {
-            const long long position = at[i];
-            const bool shown = at.matched(i) & (position >= f.x.first) & (position <= f.x.last) &
-                               finite(y[i]);
-            const double cx = f.xAt(position), cy = f.yAt(y[i]);
-            cells.set(i, shown ? batch.cellOf(cx, cy) : hidden);
+            cells.set(i, markerCell(at, y, i, f, batch.grid(), hidden));
             if ((i & 15) == 0)
-                cells.setEarly(i, cx, cy);
+                cells.setEarly(i, f.xAt(at[i]), f.yAt(y[i]));
         }
         const auto draw = [&](uint32_t cell, size_t i) {
             if (!batch.settled(cell))
