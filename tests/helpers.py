@@ -1,11 +1,14 @@
 """Plain helpers shared by the test files: what the engine received, the
-values it reads and the frames it draws. Fixtures live in conftest.py."""
+values it reads and the frames it draws, and the stored pictures those frames
+are compared with. Fixtures live in conftest.py."""
 
 import ctypes
 import hashlib
+from pathlib import Path
 
 import numpy as np
 import pytest
+from PIL import Image
 
 import mirovanta_journal
 
@@ -56,3 +59,52 @@ def hashed_frame(plotter, *cell):
     and height, and the SHA-256 hex digest of its bytes."""
     frame, width, height = plotter._grab_frame_buffer(*cell)
     return frame, width, height, hashlib.sha256(frame.tobytes()).hexdigest()
+
+
+REFERENCES = Path(__file__).parent / "references"
+
+
+def frame_pixels(frame, width, height):
+    """A grabbed frame as an array of rows of RGBA pixels."""
+    return np.asarray(frame, dtype=np.uint8).reshape(height, width, 4)
+
+
+def check_reference(name, frame, width, height, update, out_dir):
+    """The frame equals the picture stored as tests/references/<name>.png.
+
+    With update, the picture is written from the frame instead. On a mismatch
+    the expected, the actual and a difference image (the actual faded, the
+    pixels that differ in red) are written to out_dir and named in the
+    failure, so that a person can look at them and, if the new frame is meant,
+    rerun with --update-references."""
+    path = REFERENCES / f"{name}.png"
+    actual = frame_pixels(frame, width, height)
+    if update:
+        path.parent.mkdir(parents=True, exist_ok=True)
+        Image.fromarray(actual, "RGBA").save(path, optimize=True)
+        return
+    if not path.exists():
+        pytest.fail(f"no reference picture {path}: run pytest with --update-references to store it")
+    with Image.open(path) as stored:
+        expected = np.asarray(stored.convert("RGBA"))
+    if expected.shape == actual.shape and np.array_equal(expected, actual):
+        return
+    out_dir.mkdir(parents=True, exist_ok=True)
+    stem = name.replace("/", "-")
+    written = {"expected": out_dir / f"{stem}-expected.png", "actual": out_dir / f"{stem}-actual.png"}
+    Image.fromarray(expected, "RGBA").save(written["expected"])
+    Image.fromarray(actual, "RGBA").save(written["actual"])
+    if expected.shape != actual.shape:
+        what = f"{actual.shape[1]}x{actual.shape[0]} drawn, {expected.shape[1]}x{expected.shape[0]} stored"
+    else:
+        differs = np.any(expected != actual, axis=2)
+        # opaque, so that the differences show whatever the frame's alpha
+        difference = np.full(actual.shape, 255, dtype=np.uint8)
+        difference[..., :3] = 255 - (255 - actual[..., :3]) // 4
+        difference[differs] = (255, 0, 0, 255)
+        written["difference"] = out_dir / f"{stem}-difference.png"
+        Image.fromarray(difference, "RGBA").save(written["difference"])
+        rows, columns = np.nonzero(differs)
+        what = (f"{rows.size} of {differs.size} pixels differ, within x {columns.min()}..{columns.max()}"
+                f" and y {rows.min()}..{rows.max()}")
+    pytest.fail(f"frame differs from {path}: {what}\n" + "\n".join(f"  {k}: {v}" for k, v in written.items()))

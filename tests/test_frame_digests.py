@@ -1,15 +1,15 @@
-"""Frames pinned byte for byte: a table of charts and the SHA-256 of each frame.
+"""Frames pinned byte for byte: a table of charts, each frame stored as a
+picture under tests/references/charts/.
 
 The renderer's inner loops are tuned for speed; every such change must leave
 the pixels exactly as they were. The data comes from integer hashing and
-dyadic steps, so it is the same on every machine and numpy version. A digest
+dyadic steps, so it is the same on every machine and numpy version. A picture
 changes only when the engine draws differently: a deliberate change of the
-drawing updates the table, anything else is a fault.
+drawing rewrites it (pytest --update-references), anything else is a fault.
 """
 
 import numpy as np
 import pytest
-from helpers import hashed_frame
 
 import quintarel
 
@@ -222,60 +222,7 @@ CHARTS = [
     pytest.param(live_update, id="live-update"),
 ]
 
-DIGESTS = {
-    "candles-100-volume": "c4580c1fd48a5bc5cc9cc273f4aedb22702b96f63b02f33da90d24838606a206",
-    "candles-1000-volume": "77ddd2dc07f51e607535efa638a2ca962404891ff4dd36b88936a749fffbfa88",
-    "candles-10000-volume": "8843c7a2531c0802f14b49e3ac0e7f526ab663aeced64cc067ce86c529ee1f8d",
-    "candles-100000-volume": "81c19c8bc298bda079d93e507f5580d12ca46bcab62329d8d1cd758642b1cfcc",
-    "candles-300-aa2": "7794b7b3fed9565db7fd75bfae0d1f0d447346a5ef086d0bfb05154d78203bb5",
-    "candles-30000-aa4": "c84887c0ca0823c6624f1de02537db3ea4e966b34a0a16d79713848c97b33838",
-    "candles-500-dark": "a6c336552558e9ddd842514dd58cf2d14f09321ee8fc569377731c2f15ca84b8",
-    "candles-300-aa2-translucent": "730960345674e41ecd37961b80f5f42794400972a6b638035c31df8add376823",
-    "candles-8000-aa3-clear": "44d766eb6ea60014ba8902ddc1574757e8c8a98cfd5c05e372470881bfc149ec",
-    "candles-100-grey": "0b73cc40746636275a65cf93caf70b0cd53e7e8b2371eac3544b6335c676957f",
-    "candles-2000-small": "49705a0a6dc6927e90fa27a70bc0eeb74a105c536e4ebf48cdcf030730008593",
-    "candles-40-tiny": "4fed9710471bd9e54cd0306b6994db9a5f4012cb2907673e93e25184665ba388",
-    "candles-20000-no-margins": "1ecec48c7cf47cf3361e8eb20072fb420b5528794c5343b081421d26425e6327",
-    "candles-100000-nan-inf": "b1f424aff8224414367d944c8a099be6982ed12d980132a3f368d94491e73157",
-    "candles-5000-mostly-nan-inf": "7fc96a0e67ffca4b76aa71fe0170360360de34c09b892074800891bb9aeb410b",
-    "candles-300-nan-inf": "5c5d88c47910960a9c76b6d3b29a20651b1de2754eb00f285b2d88034501104e",
-    "candles-all-nan-inf": "d883267b40e389a772f00ef4c50d49471138afed85da8f101de16ad6cf5a9d9f",
-    "candles-200-malformed": "f5545a7edd0eafdbd3a9c08a8a6288f49cdd33152284c9d6999b1de684e307b6",
-    "candles-50000-malformed": "6293c9f8ad736746b8268436ea85b2f64b961ad9d229d6793070a6b14a69fbd4",
-    "candles-20000-malformed-nan-inf": "2b696735370f49a9af7d7b5bb0a58096fccd227478c4fd3208d81fbf3a92b98f",
-    "mode-full-120": "7fd3d73b50561b2d1ed2e7bb893009be9002d07ecc0227522c047399f0c40c7d",
-    "mode-full-7000": "94dc6e3bcef3980513109daba08ae1716060052498a457e388b9eefba2fa8723",
-    "mode-no_caps-120": "596eaa3370121cc1a436de5bc1fc4e63d4f8d0fe4e73e0873ea28bad1f418cc9",
-    "mode-no_caps-7000": "94dc6e3bcef3980513109daba08ae1716060052498a457e388b9eefba2fa8723",
-    "mode-body_only-120": "cc2b1b0174711088e3fe6ffcead102dabb36a6114f276e299b7668fed779c1fa",
-    "mode-body_only-7000": "fb1d686fa1c5c6c1c8ea0057c0abb6c26910cdf5d6ee9218894fa51bfe78920c",
-    "mode-line_open-120": "36f32eec77df3d1e97794e5ad661142e291de8e8d7542bc375cf7b1a22a1d622",
-    "mode-line_open-7000": "72f4bcc0d2702e2bdeb5b5ec8ad5a828c66bf03b15b7cd2b3eeb8c177b5a8af5",
-    "mode-line_close-120": "1179a4561349b556ab4b8d548ccc129b53208074e3af101ada2137a5b15ef903",
-    "mode-line_close-7000": "f0eff46547cf5ba54c2bce5729aa4d372ef8fab0d29afe979920ee9f619c7793",
-    "lines-200-nan-inf": "4b3b9aee914fcb682e62c7b97e5b24a4d4ee12e5b446b3c126ddd94280d9a4a9",
-    "lines-60000-nan-inf-thin": "20526f129c493c9f1309b2f21d52fc06696bfb8274ace9745b2953f62b641519",
-    "bars-150-min-value": "82ecff63a02d0fea85cefcaf091a8807420ffc8a067a27c51a24b5d0c9abae1e",
-    "bars-150-nan-inf": "2b0534f1dd896e510b578342f2152cf7f1054e7f2f5d118846a03301f8a4dc5b",
-    "bars-40000-nan-inf": "554c51185013d62e47ec11119d805c5f60676f50a7d9de813d9264ddf14a68c1",
-    "bars-40000-min-value": "24dc944521db451fa1a5d2089b8a2f54f2f8499b855791729533cb30a062eb36",
-    "y-fixed-both": "2f7f6b5bc579e9ac29847df7ef941145408337436845884c6c6c548202e6b181",
-    "y-fixed-lo": "1609825920df3b20e5fe17d8e52764aafd8c02dc080d877f9d3c7836420840b6",
-    "y-fixed-hi": "79d8d1eda367667bb0ba2d22fc5a5ebcee2e76c998e19f5b2558335c22435d0e",
-    "y-fixed-lo-above-data": "62f398f65d8869617b6061a1b62fb20efa925b07315988a9320fcbb594daf864",
-    "y-pinned": "6e96f42e5239e2beaa30d8acf565c8ae004100a41855cb0476de669f585f952a",
-    "y-linked": "fee6b641544fea2c66036c72f60bbbf30b6f9403b6bfa454d234253e082f38dd",
-    "subplot-cell": "43f53f14a85809ff0683faefb4fec756879f34ab70aea4fceb299f37da24957d",
-    "x-limits-narrow": "1aeb43f86236c1b85c7e275b3a121ba2d9fd0884ede48aebbb887b7acdf63998",
-    "x-limits-wide": "6b442e2addc1e35f70785705f1aa10ce8e54aa6f0e1e5f109546bc1e7eb1d630",
-    "x-limits-beyond-data": "8f8b8c22b9b948e90e717e0345eca6ff5589868ab021799574a2fbb9fb741550",
-    "live-update": "f0137ba930079914a14fa5c9d52b5900691e12da4494aa73ec53c9864322dc15",
-}
-
-
 @pytest.mark.parametrize("build", CHARTS)
-def test_frame_is_unchanged(request, build):
+def test_frame_is_unchanged(request, reference, build):
     plotter, arrays, cell = setup(build)
-    frame, width, height, digest = hashed_frame(plotter, *cell)
-    assert frame.size == width * height * 4
-    assert digest == DIGESTS[request.node.callspec.id]
+    reference(f"charts/{request.node.callspec.id}", plotter, *cell)
