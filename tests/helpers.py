@@ -54,6 +54,16 @@ def assert_refused_before_engine(plotter, call, error=TypeError, match=None, mes
     assert entries(plotter) == []
 
 
+def hashed(n, seed):
+    """n pseudo-random integers in 0..2**24, the same on every machine and
+    numpy version."""
+    h = (np.arange(n, dtype=np.uint64) + np.uint64(seed)) * np.uint64(0x9E3779B97F4A7C15)
+    h ^= h >> np.uint64(29)
+    h *= np.uint64(0xBF58476D1CE4E5B9)
+    h ^= h >> np.uint64(32)
+    return (h >> np.uint64(40)).astype(np.int64)
+
+
 def hashed_frame(plotter, *cell):
     """The frame grabbed from a cell (the whole chart without one), its width
     and height, and the SHA-256 hex digest of its bytes."""

@@ -10,20 +10,12 @@ drawing rewrites it (pytest --update-references), anything else is a fault.
 
 import numpy as np
 import pytest
+from helpers import hashed
 
 import quintarel
 
 UP = [0.1, 0.7, 0.3, 1.0]
 DOWN = [0.9, 0.2, 0.2, 1.0]
-
-
-def hashed(n, seed):
-    """n pseudo-random integers in 0..2**24, the same everywhere."""
-    h = (np.arange(n, dtype=np.uint64) + np.uint64(seed)) * np.uint64(0x9E3779B97F4A7C15)
-    h ^= h >> np.uint64(29)
-    h *= np.uint64(0xBF58476D1CE4E5B9)
-    h ^= h >> np.uint64(32)
-    return (h >> np.uint64(40)).astype(np.int64)
 
 
 def walk(n, seed=1):
