@@ -83,9 +83,12 @@ struct PreparedSeries {
     std::optional<Range> x_extent;    // positions it covers
     std::optional<Range> y_extent;    // values it shows within the view
     // Per pixel column of the pane when drawn per column: candles first open,
-    // highest high, lowest low, last close; lines and bars lowest and highest.
+    // highest high, lowest low, last close; bars lowest and highest. Lines
+    // have them whatever the slot, lowest and highest with the first index
+    // of each column in `starts` (and one past the last column's).
     // NaN where the column holds nothing.
     std::vector<std::array<float, 4>> columns;
+    std::vector<long long> starts;
 };
 
 // series.cpp: the steps for each kind of series.

@@ -87,52 +87,6 @@ template <typename Fn> void forEachColumn(const PaneFrame &frame, IndexRange ran
     }
 }
 
-// The vertical extent a line covers in each pixel column of a pane, so that
-// every pixel of the line is blended once, however many points share a column.
-class ColumnSpans {
-public:
-    explicit ColumnSpans(int width)
-        : lo_(static_cast<size_t>(width), HUGE_VAL), hi_(static_cast<size_t>(width), -HUGE_VAL) {}
-
-    void point(double x, double y) {
-        if (x >= 0.0 && x < static_cast<double>(lo_.size()))
-            cover(static_cast<size_t>(x), y, y);
-    }
-
-    // From (xa, ya) to (xb, yb), xa <= xb, x relative to the pane's left edge.
-    void segment(double xa, double ya, double xb, double yb) {
-        const double width = static_cast<double>(lo_.size());
-        if (xb < 0.0 || xa >= width)
-            return;
-        const double c0 = std::max(0.0, std::floor(xa)), c1 = std::min(width - 1.0, std::floor(xb));
-        const double slope = xb > xa ? (yb - ya) / (xb - xa) : 0.0;
-        for (double c = c0; c <= c1; c += 1.0) {
-            const double xs = std::max(xa, c), xe = std::min(xb, c + 1.0);
-            cover(static_cast<size_t>(c), ya + slope * (xs - xa), ya + slope * (xe - xa));
-        }
-    }
-
-    void fill(Canvas &canvas, const Rect &rect, double width, Rgba color) const {
-        const Stroke stroke = strokeOf(width);
-        const Rgba c = withCoverage(color, stroke.coverage);
-        const double half = stroke.pixels / 2.0;
-        for (size_t i = 0; i < lo_.size(); ++i) {
-            if (lo_[i] > hi_[i])
-                continue;
-            const int x = rect.x0 + static_cast<int>(i);
-            const int y0 = toPixel(lo_[i] - half);
-            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, toPixel(hi_[i] + half)), c);
-        }
-    }
-
-private:
-    void cover(size_t column, double a, double b) {
-        lo_[column] = std::min(lo_[column], std::min(a, b));
-        hi_[column] = std::max(hi_[column], std::max(a, b));
-    }
-    std::vector<double> lo_, hi_;
-};
-
 // Min and max are reduced in lanes that the compiler keeps in vector
 // registers, with no branch per element. Min and max of finite floats are the
 // same in any order, so this gives what a plain loop gives; a run that holds a
@@ -208,57 +162,174 @@ void finiteMinMax(const float *values,
     }
 }
 
-// ---- values as a line: line series and the line modes of candlesticks ----
+// The least and the greatest finite value of [begin, end), folded into lo
+// and hi.
+void foldFinite(const float *values, size_t begin, size_t end, float &lo, float &hi) {
+    const Extent e = extentOf(values, values, std::array<const float *, 0>{}, begin, end);
+    finiteMinMax(values, begin, end, e, lo, hi);
+}
 
-void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame) {
+// The extent of the finite values in view, in chunks, so that a non-finite
+// value sends only its own chunk down the exact path.
+void measureValues(const float *values, PreparedSeries &p, const PaneFrame &frame) {
     const IndexRange r = visible(frame, p.count);
     if (r.last < r.first)
         return;
     float lo = HUGE_VALF, hi = -HUGE_VALF;
     const size_t last = static_cast<size_t>(r.last) + 1;
-    // in chunks, so that a non-finite value sends only its own chunk down the
-    // exact path
     constexpr size_t kChunk = 4096;
-    for (size_t begin = static_cast<size_t>(r.first); begin < last; begin += kChunk) {
-        const size_t end = std::min(last, begin + kChunk);
-        const Extent e = extentOf(values, values, std::array<const float *, 0>{}, begin, end);
-        finiteMinMax(values, begin, end, e, lo, hi);
-    }
+    for (size_t begin = static_cast<size_t>(r.first); begin < last; begin += kChunk)
+        foldFinite(values, begin, std::min(last, begin + kChunk), lo, hi);
     if (lo <= hi)
         include(p.y_extent, lo, hi);
 }
 
+// ---- values as a line: line series and the line modes of candlesticks ----
+//
+// A line is drawn as one vertical run per pixel column, from the least to the
+// greatest height it reaches there. Within a column its segments reach
+// exactly the heights from the least to the greatest of the column's own
+// points (the mapping to pixels is monotone, and so is the clamp), so each
+// column's points are reduced to their least and greatest value first, in
+// lanes, while the y range is measured. Only the segments that cross a
+// column edge are walked column by column; a NaN or an infinity only breaks
+// the segments on either side of it.
+
+// The x of position i relative to the pane's left edge: the one x that
+// decides a point's column.
+double lineX(const PaneFrame &frame, long long i) {
+    return frame.xAt(i) - frame.rect.x0;
+}
+
+// For each column c of the pane and for c = width, the first index of
+// [first, last + 1] whose x is not left of c, so that column c holds the
+// indices [starts[c], starts[c + 1]). x grows with the index (each step of
+// xAt rounds monotonically), so firstInColumn's estimate needs at most a
+// step or two to agree with lineX; a search settles anything further off.
+std::vector<long long> columnStarts(const PaneFrame &frame, long long first, long long last) {
+    const int width = frame.rect.width();
+    std::vector<long long> starts(static_cast<size_t>(std::max(width, 0)) + 1);
+    long long from = first;
+    for (int c = 0; c <= width; ++c) {
+        auto left = [&](long long i) { return lineX(frame, i) < c; };
+        auto found = [&](long long i) { return (i == from || left(i - 1)) && (i > last || !left(i)); };
+        long long i = std::clamp(frame.firstInColumn(c), from, last + 1);
+        for (int step = 0; step < 2 && !found(i); ++step)
+            i += i <= last && left(i) ? 1 : -1;
+        if (!found(i)) {
+            long long lo = from, hi = last + 1;
+            while (lo < hi) {
+                const long long mid = lo + (hi - lo) / 2;
+                if (left(mid))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            i = lo;
+        }
+        starts[static_cast<size_t>(c)] = from = i;
+    }
+    return starts;
+}
+
+void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame) {
+    const IndexRange r = visible(frame, p.count);
+    if (r.last < r.first)
+        return;
+    p.starts = columnStarts(frame, r.first, r.last);
+    const size_t width = p.starts.size() - 1;
+    p.columns.assign(width, {kNaN, kNaN, kNaN, kNaN});
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    for (size_t c = 0; c < width; ++c) {
+        float column_lo = HUGE_VALF, column_hi = -HUGE_VALF;
+        foldFinite(values, static_cast<size_t>(p.starts[c]), static_cast<size_t>(p.starts[c + 1]),
+                   column_lo, column_hi);
+        if (column_lo <= column_hi) {
+            p.columns[c] = {column_lo, column_hi, kNaN, kNaN};
+            lo = std::min(lo, column_lo);
+            hi = std::max(hi, column_hi);
+        }
+    }
+    // points in view whose x rounds outside the pane are not drawn, but still
+    // count for the y range
+    foldFinite(values, static_cast<size_t>(r.first), static_cast<size_t>(p.starts.front()), lo, hi);
+    foldFinite(values, static_cast<size_t>(p.starts.back()), static_cast<size_t>(r.last) + 1, lo, hi);
+    if (lo <= hi)
+        include(p.y_extent, lo, hi);
+}
+
+// The vertical extent a line covers in each pixel column of a pane, so that
+// every pixel of the line is blended once, however many points share a column.
+class ColumnSpans {
+public:
+    explicit ColumnSpans(int width)
+        : lo_(static_cast<size_t>(width), HUGE_VAL), hi_(static_cast<size_t>(width), -HUGE_VAL) {}
+
+    void cover(size_t column, double a, double b) {
+        lo_[column] = std::min(lo_[column], std::min(a, b));
+        hi_[column] = std::max(hi_[column], std::max(a, b));
+    }
+
+    // From (xa, ya) to (xb, yb), xa <= xb, x relative to the pane's left edge.
+    void segment(double xa, double ya, double xb, double yb) {
+        const double width = static_cast<double>(lo_.size());
+        if (xb < 0.0 || xa >= width)
+            return;
+        const double c0 = std::max(0.0, std::floor(xa)), c1 = std::min(width - 1.0, std::floor(xb));
+        const double slope = xb > xa ? (yb - ya) / (xb - xa) : 0.0;
+        // At its ends a segment has its points' own heights: interpolated,
+        // they could round to the other side of a half pixel.
+        auto at = [&](double x) { return x == xb ? yb : ya + slope * (x - xa); };
+        for (double c = c0; c <= c1; c += 1.0)
+            cover(static_cast<size_t>(c), at(std::max(xa, c)), at(std::min(xb, c + 1.0)));
+    }
+
+    void fill(Canvas &canvas, const Rect &rect, double width, Rgba color) const {
+        const Stroke stroke = strokeOf(width);
+        const Rgba c = withCoverage(color, stroke.coverage);
+        const double half = stroke.pixels / 2.0;
+        for (size_t i = 0; i < lo_.size(); ++i) {
+            if (lo_[i] > hi_[i])
+                continue;
+            const int x = rect.x0 + static_cast<int>(i);
+            const int y0 = toPixel(lo_[i] - half);
+            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, toPixel(hi_[i] + half)), c);
+        }
+    }
+
+private:
+    std::vector<double> lo_, hi_;
+};
+
 void drawLine(const float *values,
-              size_t count,
+              const PreparedSeries &p,
               double width,
               Rgba color,
               const PaneFrame &frame,
               Canvas &canvas) {
-    const IndexRange r = visible(frame, count);
-    if (r.last < r.first)
+    const IndexRange r = visible(frame, p.count);
+    if (r.last < r.first || p.starts.empty())
         return;
-    // one point on either side of the view, so the line runs to the pane's edges
-    const long long from = std::max(r.first - 1, 0LL);
-    const long long to = std::min(r.last + 1, static_cast<long long>(count) - 1);
+    auto height = [&](float v) { return clampTo(frame.yAt(v), frame.rect, true); };
     ColumnSpans spans(frame.rect.width());
-    bool joined = false;
-    double px0 = 0.0, py0 = 0.0;
-    for (long long i = from; i <= to; ++i) {
-        const float v = values[i];
-        if (!finite(v)) {
-            joined = false; // a gap in the data is a gap in the line
-            continue;
-        }
-        const double x = frame.xAt(i) - frame.rect.x0;
-        const double y = clampTo(frame.yAt(v), frame.rect, true);
-        if (joined)
-            spans.segment(px0, py0, x, y);
-        else
-            spans.point(x, y);
-        px0 = x;
-        py0 = y;
-        joined = true;
-    }
+    for (size_t c = 0; c < p.columns.size(); ++c)
+        if (!std::isnan(p.columns[c][0])) // the greatest value is the highest
+            spans.cover(c, height(p.columns[c][1]), height(p.columns[c][0]));
+    // the segments into each column from the one before, and from the points
+    // on either side of the view, so the line runs to the pane's edges
+    const long long from = std::max(r.first - 1, 0LL);
+    const long long to = std::min(r.last + 1, static_cast<long long>(p.count) - 1);
+    auto join = [&](long long i) {
+        if (i <= from || i > to || !finite(values[i - 1]) || !finite(values[i]))
+            return;
+        spans.segment(lineX(frame, i - 1), height(values[i - 1]), lineX(frame, i), height(values[i]));
+    };
+    join(r.first);
+    long long joined = r.first;
+    for (long long start : p.starts)
+        if (start != joined)
+            join(joined = start);
+    join(r.last + 1);
     spans.fill(canvas, frame.rect, width * frame.scale, color);
 }
 
@@ -365,8 +436,7 @@ void drawCandles(const CandlestickSeries &s,
     const Rgba down = toRgba(s.settings.down_color, kDown);
     const CandlestickMode mode = s.settings.mode;
     if (isLineMode(mode))
-        return drawLine(lineModeValues(s), p.count, s.settings.line_mode_linewidth, up, frame,
-                        canvas);
+        return drawLine(lineModeValues(s), p, s.settings.line_mode_linewidth, up, frame, canvas);
     if (frame.perColumn()) {
         // one pixel has no room for caps
         const CandlestickMode column_mode =
@@ -425,7 +495,7 @@ void measureBars(const BarSeries &s, PreparedSeries &p, const PaneFrame &frame) 
             if (!std::isnan(column[0]))
                 include(p.y_extent, column[0], column[1]);
     } else {
-        measureLine(y, p, frame);
+        measureValues(y, p, frame);
     }
     if (p.y_extent && barBase(s))
         include(p.y_extent, *barBase(s), *barBase(s));
@@ -923,6 +993,7 @@ PreparedSeries locateSeries(const Series &series, const XKeys &keys) {
 void measureSeries(PreparedSeries &p, const PaneFrame &frame) {
     p.y_extent.reset();
     p.columns.clear();
+    p.starts.clear();
     if (frame.x.empty() || p.count == 0)
         return;
     std::visit(Overloaded{[&](const CandlestickSeries &s) { measureCandles(s, p, frame); },
@@ -937,7 +1008,7 @@ void drawSeries(const PreparedSeries &p, const PaneFrame &frame, Canvas &canvas)
         return;
     std::visit(Overloaded{[&](const CandlestickSeries &s) { drawCandles(s, p, frame, canvas); },
                           [&](const LineSeries &s) {
-                              drawLine(s.y.data, p.count, s.settings.width,
+                              drawLine(s.y.data, p, s.settings.width,
                                        toRgba(s.settings.color, kLine), frame, canvas);
                           },
                           [&](const BarSeries &s) { drawBars(s, p, frame, canvas); },
