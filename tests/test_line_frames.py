@@ -10,7 +10,7 @@ import datetime as dt
 
 import numpy as np
 import pytest
-from helpers import hashed
+from helpers import frame_pixels, hashed
 
 import quintarel
 
@@ -196,3 +196,39 @@ LINES = [
 def test_line_frame_is_unchanged(request, reference, build):
     plotter, _kept = build()
     reference(f"lines/{request.node.callspec.id}", plotter)
+
+
+def line_rows(values, positions, column):
+    """The rows a black line of width 1 covers in a frame column, over a y
+    range of 0 to 9 on a pane 144 pixels high: values on a grid of 1/16 lie
+    on whole pixels, a width's half away from a rounding."""
+    p = chart()
+    p.line(np.array(values, np.float32), width=1.0, color=[0.0, 0.0, 0.0, 1.0])
+    p.set_y_limits(0.0, 9.0)
+    p.set_x_limits(0, positions - 1)
+    p.set_y_axis_settings(show_gridline=False)
+    p.set_x_axis_settings(show_gridline=False)
+    frame, width, height = p._grab_frame_buffer()
+    return np.flatnonzero(frame_pixels(frame, width, height)[:, column, 0] == 0)
+
+
+# Segments whose slope times their width comes out a rounding error short of
+# their rise: the columns named hold the segment's end (the second, when its
+# point lies on a column edge), where a line that stops at the point and a
+# flat line through it must reach the same row.
+@pytest.mark.parametrize(
+    ("a", "b", "positions", "columns"),
+    [
+        pytest.param(1, 126, 4, [92], id="rising"),
+        pytest.param(140, 28, 4, [92], id="falling"),
+        pytest.param(3, 91, 3, [119, 120], id="rising-to-a-column-edge"),
+        pytest.param(103, 28, 3, [119, 120], id="falling-to-a-column-edge"),
+    ],
+)
+def test_a_line_reaches_its_end_at_the_points_own_height(a, b, positions, columns):
+    for column in columns:
+        climb = line_rows([a / 16, b / 16], positions, column)
+        flat = line_rows([b / 16, b / 16], positions, column)
+        assert flat.size == 1
+        end = climb.min() if b > a else climb.max()
+        assert end == flat[0]
