@@ -228,29 +228,19 @@ double lineX(const PaneFrame &frame, long long i) {
 // For each column c of the pane and for c = width, the first index of
 // [first, last + 1] whose x is not left of c, so that column c holds the
 // indices [starts[c], starts[c + 1]). x grows with the index (each step of
-// xAt rounds monotonically), so firstInColumn's estimate needs at most a
-// step or two to agree with lineX; a search settles anything further off.
+// xAt rounds monotonically), and firstInColumn's estimate of it is off by a
+// rounding at most: a step or two makes it agree with lineX.
 std::vector<long long> columnStarts(const PaneFrame &frame, long long first, long long last) {
-    const int width = frame.rect.width();
-    std::vector<long long> starts(static_cast<size_t>(std::max(width, 0)) + 1);
+    const int width = std::max(frame.rect.width(), 0);
+    std::vector<long long> starts(static_cast<size_t>(width) + 1);
     long long from = first;
     for (int c = 0; c <= width; ++c) {
         auto left = [&](long long i) { return lineX(frame, i) < c; };
-        auto found = [&](long long i) { return (i == from || left(i - 1)) && (i > last || !left(i)); };
         long long i = std::clamp(frame.firstInColumn(c), from, last + 1);
-        for (int step = 0; step < 2 && !found(i); ++step)
-            i += i <= last && left(i) ? 1 : -1;
-        if (!found(i)) {
-            long long lo = from, hi = last + 1;
-            while (lo < hi) {
-                const long long mid = lo + (hi - lo) / 2;
-                if (left(mid))
-                    lo = mid + 1;
-                else
-                    hi = mid;
-            }
-            i = lo;
-        }
+        while (i > from && !left(i - 1))
+            --i;
+        while (i <= last && left(i))
+            ++i;
         starts[static_cast<size_t>(c)] = from = i;
     }
     return starts;
