@@ -83,10 +83,11 @@ struct PreparedSeries {
     std::optional<Range> x_extent;    // positions it covers
     std::optional<Range> y_extent;    // values it shows within the view
     // Per pixel column of the pane when drawn per column: candles first open,
-    // highest high, lowest low, last close; bars lowest and highest. Lines
-    // have them whatever the slot, lowest and highest with the first index
-    // of each column in `starts` (and one past the last column's).
-    // NaN where the column holds nothing.
+    // highest high, lowest low, last close; bars lowest and highest. NaN
+    // where the column holds nothing. Lines have them whatever the slot:
+    // lowest and highest finite value (NaN where none is), first and last
+    // value, with the first index of each column in `starts` (and one past
+    // the last column's).
     std::vector<std::array<float, 4>> columns;
     std::vector<long long> starts;
 };

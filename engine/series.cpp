@@ -255,11 +255,17 @@ void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame)
     p.columns.assign(width, {kNaN, kNaN, kNaN, kNaN});
     float lo = HUGE_VALF, hi = -HUGE_VALF;
     for (size_t c = 0; c < width; ++c) {
+        const size_t begin = static_cast<size_t>(p.starts[c]), end = static_cast<size_t>(p.starts[c + 1]);
+        if (begin == end)
+            continue;
         float column_lo = HUGE_VALF, column_hi = -HUGE_VALF;
-        foldFinite(values, static_cast<size_t>(p.starts[c]), static_cast<size_t>(p.starts[c + 1]),
-                   column_lo, column_hi);
+        foldFinite(values, begin, end, column_lo, column_hi);
+        // the first and the last value too, read while they are at hand: the
+        // segments into and out of the column start from them
+        p.columns[c] = {kNaN, kNaN, values[begin], values[end - 1]};
         if (column_lo <= column_hi) {
-            p.columns[c] = {column_lo, column_hi, kNaN, kNaN};
+            p.columns[c][0] = column_lo;
+            p.columns[c][1] = column_hi;
             lo = std::min(lo, column_lo);
             hi = std::max(hi, column_hi);
         }
@@ -333,17 +339,24 @@ void drawLine(const float *values,
     // on either side of the view, so the line runs to the pane's edges
     const long long from = std::max(r.first - 1, 0LL);
     const long long to = std::min(r.last + 1, static_cast<long long>(p.count) - 1);
-    auto join = [&](long long i) {
-        if (i <= from || i > to || !finite(values[i - 1]) || !finite(values[i]))
-            return;
-        spans.segment(lineX(frame, i - 1), height(values[i - 1]), lineX(frame, i), height(values[i]));
+    auto join = [&](long long i, float a, float b) { // from i - 1 (value a) to i (value b)
+        if (i > from && i <= to && finite(a) && finite(b))
+            spans.segment(lineX(frame, i - 1), height(a), lineX(frame, i), height(b));
     };
-    join(r.first);
-    long long joined = r.first;
-    for (long long start : p.starts)
-        if (start != joined)
-            join(joined = start);
-    join(r.last + 1);
+    // The runs of the columns follow one another from starts.front() on: a
+    // run's first point joins the last of the run before, whose value the
+    // measure kept, so the data is not read again.
+    long long end = p.starts.front();
+    float last = end > from ? values[end - 1] : kNaN;
+    for (size_t c = 0; c < p.columns.size(); ++c) {
+        if (p.starts[c] == p.starts[c + 1])
+            continue;
+        join(end, last, p.columns[c][2]);
+        last = p.columns[c][3];
+        end = p.starts[c + 1];
+    }
+    if (end <= to)
+        join(end, last, values[end]);
     spans.fill(canvas, frame.rect, width * frame.scale, color);
 }
 
