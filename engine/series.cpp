@@ -255,7 +255,8 @@ void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame)
     p.columns.assign(width, {kNaN, kNaN, kNaN, kNaN});
     float lo = HUGE_VALF, hi = -HUGE_VALF;
     for (size_t c = 0; c < width; ++c) {
-        const size_t begin = static_cast<size_t>(p.starts[c]), end = static_cast<size_t>(p.starts[c + 1]);
+        const size_t begin = static_cast<size_t>(p.starts[c]),
+                     end = static_cast<size_t>(p.starts[c + 1]);
         if (begin == end)
             continue;
         float column_lo = HUGE_VALF, column_hi = -HUGE_VALF;
@@ -273,7 +274,8 @@ void measureLine(const float *values, PreparedSeries &p, const PaneFrame &frame)
     // points in view whose x rounds outside the pane are not drawn, but still
     // count for the y range
     foldFinite(values, static_cast<size_t>(r.first), static_cast<size_t>(p.starts.front()), lo, hi);
-    foldFinite(values, static_cast<size_t>(p.starts.back()), static_cast<size_t>(r.last) + 1, lo, hi);
+    foldFinite(values, static_cast<size_t>(p.starts.back()), static_cast<size_t>(r.last) + 1, lo,
+               hi);
     if (lo <= hi)
         include(p.y_extent, lo, hi);
 }
