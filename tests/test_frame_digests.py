@@ -128,6 +128,33 @@ def two_subplots_cell():
     return p, arrays, (0, 1)
 
 
+def subplot_grid():
+    """Subplots of mixed widths over a grid whose cells do not divide the frame evenly; every
+    seventh has a line. The subplot that widens the grid comes last."""
+    p = chart(803, 599, width_margin_size=2, height_margin_size=1)
+    rows, cols = 29, 41
+    k = 0
+    for r in range(rows - 2):
+        c = 0
+        while c < cols - 1:
+            span = min(1 + (r + c) % 3, cols - 1 - c)
+            p.add_subplot(r, c, 1, span)
+            if k % 7 == 0:
+                p.set_active_subplot(r, c)
+                p.line(walk(40, seed=k)[3], width=1.0, color=[0.2, 0.3, 0.8, 1.0])
+            c += span
+            k += 1
+    p.add_subplot(rows - 2, 0, 2, cols)
+    p.set_active_subplot(rows - 1, 7)
+    p.line(walk(500)[3], width=1.0)
+    return p, []
+
+
+def subplot_grid_cell():
+    p, arrays = subplot_grid()
+    return p, arrays, (13, 14)
+
+
 def x_limited(lo, hi, n=10_000):
     p, arrays = candles(walk(n))
     p.set_x_limits(lo, hi)
@@ -216,6 +243,8 @@ CHARTS = [
     pytest.param(pinned, id="y-pinned"),
     pytest.param(linked, id="y-linked"),
     pytest.param(two_subplots_cell, id="subplot-cell"),
+    pytest.param(subplot_grid, id="subplot-grid"),
+    pytest.param(subplot_grid_cell, id="subplot-grid-cell"),
     pytest.param(lambda: x_limited(1000, 3000), id="x-limits-narrow"),
     pytest.param(lambda: x_limited(9900, 9999), id="x-limits-wide"),
     pytest.param(lambda: x_limited(-500, 20_000), id="x-limits-beyond-data"),
@@ -266,6 +295,8 @@ DIGESTS = {
     "y-pinned": "6e96f42e5239e2beaa30d8acf565c8ae004100a41855cb0476de669f585f952a",
     "y-linked": "fee6b641544fea2c66036c72f60bbbf30b6f9403b6bfa454d234253e082f38dd",
     "subplot-cell": "43f53f14a85809ff0683faefb4fec756879f34ab70aea4fceb299f37da24957d",
+    "subplot-grid": "5cd77dcc58e64e16f615eefc816a4ebc6452e250639f075c8979f98ac2823cfa",
+    "subplot-grid-cell": "849e43fab473122f0e971b31d5e9c88208a577983e6a80006d2734f52d52f8fd",
     "x-limits-narrow": "1aeb43f86236c1b85c7e275b3a121ba2d9fd0884ede48aebbb887b7acdf63998",
     "x-limits-wide": "6b442e2addc1e35f70785705f1aa10ce8e54aa6f0e1e5f109546bc1e7eb1d630",
     "x-limits-beyond-data": "8f8b8c22b9b948e90e717e0345eca6ff5589868ab021799574a2fbb9fb741550",
