@@ -7,6 +7,8 @@ changes only when the engine draws differently: a deliberate change of the
 drawing updates the table, anything else is a fault.
 """
 
+import datetime as dt
+
 import numpy as np
 import pytest
 from helpers import hashed_frame
@@ -155,6 +157,30 @@ def subplot_grid_cell():
     return p, arrays, (13, 14)
 
 
+def dated(order):
+    """Candles on dates and scatter markers placed by date, the view limited by two dates; the
+    dates in the given order."""
+    n = 240
+    start = dt.datetime(2024, 1, 1)
+    hours = [start + dt.timedelta(hours=3 * i) for i in range(n)]
+    if order == "duplicates":
+        hours = [hours[i - i % 4] for i in range(n)]
+    elif order == "reversed":
+        hours = hours[::-1]
+    elif order == "shuffled":
+        hours = [hours[i] for i in hashed(n, 17).argsort(kind="stable")]
+    elif order == "shuffled-duplicates":
+        hours = [hours[i - i % 3] for i in hashed(n, 19).argsort(kind="stable")]
+    p = chart()
+    arrays = walk(n, seed=6)
+    dates = quintarel.DatetimeVector(hours)
+    p.candlestick(*arrays, dates, up_color=UP, down_color=DOWN)
+    at = quintarel.DatetimeVector([start + dt.timedelta(hours=int(h)) for h in hashed(400, 23) % (3 * n)])
+    p.scatter(at, walk(400, seed=8)[3], shape="circle", color=[0.1, 0.5, 0.9, 0.8])
+    p.set_x_limits(start + dt.timedelta(hours=100), start + dt.timedelta(hours=3 * n - 150))
+    return p, arrays + [dates, at]
+
+
 def x_limited(lo, hi, n=10_000):
     p, arrays = candles(walk(n))
     p.set_x_limits(lo, hi)
@@ -249,6 +275,10 @@ CHARTS = [
     pytest.param(lambda: x_limited(9900, 9999), id="x-limits-wide"),
     pytest.param(lambda: x_limited(-500, 20_000), id="x-limits-beyond-data"),
     pytest.param(live_update, id="live-update"),
+    *(
+        pytest.param(lambda order=order: dated(order), id=f"dates-{order}")
+        for order in ("sorted", "duplicates", "reversed", "shuffled", "shuffled-duplicates")
+    ),
 ]
 
 DIGESTS = {
@@ -301,6 +331,11 @@ DIGESTS = {
     "x-limits-wide": "6b442e2addc1e35f70785705f1aa10ce8e54aa6f0e1e5f109546bc1e7eb1d630",
     "x-limits-beyond-data": "8f8b8c22b9b948e90e717e0345eca6ff5589868ab021799574a2fbb9fb741550",
     "live-update": "f0137ba930079914a14fa5c9d52b5900691e12da4494aa73ec53c9864322dc15",
+    "dates-sorted": "32872469e9e161443207f74f99b84d75f0ce66768b0e785d2a741aa23b1cc876",
+    "dates-duplicates": "01b40e7cd47db00537ec1c777408badc1d0b16e62e153bac4b666ab227c577a6",
+    "dates-reversed": "0c95e2a417513d8d87755aa6503218a34c3983f016d5040a7de604d7ea496c8d",
+    "dates-shuffled": "3fd602c62b79d8fe1c4857c31b4828c865c26ae99903e69595b60479bce2dd76",
+    "dates-shuffled-duplicates": "5acea87fa3a7633a92fddc3112a73144e993f2e23428f92fb39b9c36a2acc0f4",
 }
 
 
