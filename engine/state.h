@@ -88,7 +88,9 @@ struct Grid {
 
 } // namespace mirovanta
 
-struct Plotter::State {
+// Nested in an exported class, the state would be exported with it: it is
+// the engine's own.
+struct __attribute__((visibility("hidden"))) Plotter::State {
     PlotterArgs args;
     std::optional<std::vector<float>> background;
     std::vector<mirovanta::Subplot> subplots{mirovanta::Subplot{}};
