@@ -57,12 +57,13 @@ void Plotter::State::addSubplot(int row, int col, int row_span, int col_span) {
         active = 0;
         explicit_layout = true;
     }
-    Subplot subplot;
+    // Made in place: GCC 12 takes moving a local's empty x limits for a read
+    // of their uninitialised contents (-Wmaybe-uninitialized).
+    Subplot &subplot = subplots.emplace_back();
     subplot.row = row;
     subplot.col = col;
     subplot.row_span = row_span;
     subplot.col_span = col_span;
-    subplots.push_back(std::move(subplot));
 }
 
 Pane &Plotter::State::pane(int linked_subplot_idx) {
