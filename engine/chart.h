@@ -37,9 +37,10 @@ struct XKeys {
 
 // The index of the first date not before `t`, or with `after` of the first
 // date after it, in dates taken to run in ascending order. The caller's dates
-// need not be in order, where std::lower_bound and std::upper_bound are
-// undefined; this halving is theirs step for step, so dates in any order give
-// the index those searches give in practice.
+// need not be in order, and on dates out of order std::lower_bound and
+// std::upper_bound are undefined: this search halves the dates as libstdc++'s
+// do, step for step, so that it gives the index they always gave, for dates in
+// any order.
 inline size_t dateIndex(const std::vector<TimePoint> &dates, TimePoint t, bool after) {
     size_t first = 0, count = dates.size();
     while (count > 0) {
