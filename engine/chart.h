@@ -36,11 +36,24 @@ struct XKeys {
 };
 
 // The index of the first date not before `t`, or with `after` of the first
-// date after it, in dates taken to run in ascending order.
+// date after it, in dates taken to run in ascending order. The caller's dates
+// need not be in order, and on dates out of order std::lower_bound and
+// std::upper_bound are undefined: this search halves the dates as libstdc++'s
+// do, step for step, so that it gives the index they always gave, for dates in
+// any order.
 inline size_t dateIndex(const std::vector<TimePoint> &dates, TimePoint t, bool after) {
-    const auto found = after ? std::upper_bound(dates.begin(), dates.end(), t)
-                             : std::lower_bound(dates.begin(), dates.end(), t);
-    return static_cast<size_t>(found - dates.begin());
+    size_t first = 0, count = dates.size();
+    while (count > 0) {
+        const size_t half = count / 2;
+        const TimePoint middle = dates[first + half];
+        if (after ? !(t < middle) : middle < t) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
 }
 
 // The x positions first..last (inclusive) are in view.

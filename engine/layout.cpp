@@ -9,18 +9,13 @@
 
 using namespace mirovanta;
 
-int Plotter::State::gridRows() const {
-    int rows = 1;
-    for (const Subplot &s : subplots)
-        rows = std::max(rows, s.row + s.row_span);
-    return rows;
-}
-
-int Plotter::State::gridCols() const {
-    int cols = 1;
-    for (const Subplot &s : subplots)
-        cols = std::max(cols, s.col + s.col_span);
-    return cols;
+Grid Plotter::State::grid() const {
+    Grid grid;
+    for (const Subplot &s : subplots) {
+        grid.rows = std::max(grid.rows, s.row + s.row_span);
+        grid.cols = std::max(grid.cols, s.col + s.col_span);
+    }
+    return grid;
 }
 
 Subplot *Plotter::State::findSubplot(int row, int col) {
@@ -30,8 +25,8 @@ Subplot *Plotter::State::findSubplot(int row, int col) {
     return nullptr;
 }
 
-Region Plotter::State::regionOf(const Subplot &s) const {
-    const long long rows = gridRows(), cols = gridCols();
+Region Plotter::State::regionOf(const Subplot &s, const Grid &grid) const {
+    const long long rows = grid.rows, cols = grid.cols;
     const long long w = args.width, h = args.height;
     const int x0 = static_cast<int>(w * s.col / cols);
     const int x1 = static_cast<int>(w * (s.col + s.col_span) / cols);
@@ -62,12 +57,13 @@ void Plotter::State::addSubplot(int row, int col, int row_span, int col_span) {
         active = 0;
         explicit_layout = true;
     }
-    Subplot subplot;
+    // Made in place: GCC 12 takes moving a local's empty x limits for a read
+    // of their uninitialised contents (-Wmaybe-uninitialized).
+    Subplot &subplot = subplots.emplace_back();
     subplot.row = row;
     subplot.col = col;
     subplot.row_span = row_span;
     subplot.col_span = col_span;
-    subplots.push_back(std::move(subplot));
 }
 
 Pane &Plotter::State::pane(int linked_subplot_idx) {
@@ -222,10 +218,11 @@ std::vector<Rect> stackPanes(const Rect &plot, const std::vector<Pane> &panes) {
     return rects;
 }
 
-SubplotLayout layoutSubplot(const Plotter::State &state, const Subplot &subplot, int scale) {
+SubplotLayout
+layoutSubplot(const Plotter::State &state, const Grid &grid, const Subplot &subplot, int scale) {
     SubplotLayout layout;
     layout.subplot = &subplot;
-    const Region r = state.regionOf(subplot);
+    const Region r = state.regionOf(subplot, grid);
     layout.region = {r.x * scale, r.y * scale, (r.x + r.width) * scale, (r.y + r.height) * scale};
     const int wm = std::clamp(state.args.width_margin_size, 0, kMaxFrameSide) * scale;
     const int hm = std::clamp(state.args.height_margin_size, 0, kMaxFrameSide) * scale;
@@ -277,8 +274,10 @@ SubplotLayout layoutSubplot(const Plotter::State &state, const Subplot &subplot,
 ChartLayout layoutChart(const Plotter::State &state, int scale) {
     ChartLayout chart;
     chart.scale = scale;
+    const Grid grid = state.grid();
+    chart.subplots.reserve(state.subplots.size());
     for (const Subplot &subplot : state.subplots)
-        chart.subplots.push_back(layoutSubplot(state, subplot, scale));
+        chart.subplots.push_back(layoutSubplot(state, grid, subplot, scale));
     if (state.y_axes_linked) {
         // the main panes share one y range
         std::optional<Range> shared;

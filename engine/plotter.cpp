@@ -56,7 +56,7 @@ std::tuple<std::vector<uint8_t>, int, int> Plotter::_grabFrameBuffer(std::option
         if (subplot == nullptr)
             throw std::out_of_range("no subplot at row " + std::to_string(*row) + ", col " +
                                     std::to_string(*col));
-        region = state_->regionOf(*subplot);
+        region = state_->regionOf(*subplot, state_->grid());
     }
     Frame frame = renderFrame(*state_, region);
     return {std::move(frame.rgba), frame.width, frame.height};

@@ -81,9 +81,16 @@ struct Region {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
+// Rows and columns of the subplot grid: as far as its subplots reach.
+struct Grid {
+    int rows = 1, cols = 1;
+};
+
 } // namespace mirovanta
 
-struct Plotter::State {
+// Nested in an exported class, the state would be exported with it: it is
+// the engine's own.
+struct __attribute__((visibility("hidden"))) Plotter::State {
     PlotterArgs args;
     std::optional<std::vector<float>> background;
     std::vector<mirovanta::Subplot> subplots{mirovanta::Subplot{}};
@@ -96,11 +103,12 @@ struct Plotter::State {
     std::optional<HoverValueSettings> hover;
     std::deque<mirovanta_journal::Entry> journal;
 
-    int gridRows() const;
-    int gridCols() const;
+    // A pass over every subplot: a frame takes it once for all its subplots.
+    mirovanta::Grid grid() const;
     // The subplot that covers the grid cell (row, col), or nullptr.
     mirovanta::Subplot *findSubplot(int row, int col);
-    mirovanta::Region regionOf(const mirovanta::Subplot &subplot) const;
+    mirovanta::Region regionOf(const mirovanta::Subplot &subplot,
+                               const mirovanta::Grid &grid) const;
     void addSubplot(int row, int col, int row_span, int col_span);
     mirovanta::Subplot &activeSubplot() { return subplots[active]; }
     // A pane of the active subplot: 0 the main pane, 1.. the linked panes,

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "mirovanta_export.h"
+
 using TimePoint = std::chrono::time_point<std::chrono::system_clock,
                                           std::chrono::duration<long, std::ratio<1, 1000000000>>>;
 
@@ -177,7 +179,7 @@ using DatesRef = std::variant<std::reference_wrapper<const std::vector<std::stri
 
 using XLimit = std::variant<int, std::string, TimePoint>;
 
-class Plotter {
+class MIROVANTA_API Plotter {
 public:
     explicit Plotter(std::optional<PlotterArgs> args);
     ~Plotter();

@@ -8,6 +8,8 @@ changes only when the engine draws differently: a deliberate change of the
 drawing rewrites it (pytest --update-references), anything else is a fault.
 """
 
+import datetime as dt
+
 import numpy as np
 import pytest
 from helpers import hashed
@@ -120,6 +122,57 @@ def two_subplots_cell():
     return p, arrays, (0, 1)
 
 
+def subplot_grid():
+    """Subplots of mixed widths over a grid whose cells do not divide the frame evenly; every
+    seventh has a line. The subplot that widens the grid comes last."""
+    p = chart(803, 599, width_margin_size=2, height_margin_size=1)
+    rows, cols = 29, 41
+    k = 0
+    for r in range(rows - 2):
+        c = 0
+        while c < cols - 1:
+            span = min(1 + (r + c) % 3, cols - 1 - c)
+            p.add_subplot(r, c, 1, span)
+            if k % 7 == 0:
+                p.set_active_subplot(r, c)
+                p.line(walk(40, seed=k)[3], width=1.0, color=[0.2, 0.3, 0.8, 1.0])
+            c += span
+            k += 1
+    p.add_subplot(rows - 2, 0, 2, cols)
+    p.set_active_subplot(rows - 1, 7)
+    p.line(walk(500)[3], width=1.0)
+    return p, []
+
+
+def subplot_grid_cell():
+    p, arrays = subplot_grid()
+    return p, arrays, (13, 14)
+
+
+def dated(order):
+    """Candles on dates and scatter markers placed by date, the view limited by two dates; the
+    dates in the given order."""
+    n = 240
+    start = dt.datetime(2024, 1, 1)
+    hours = [start + dt.timedelta(hours=3 * i) for i in range(n)]
+    if order == "duplicates":
+        hours = [hours[i - i % 4] for i in range(n)]
+    elif order == "reversed":
+        hours = hours[::-1]
+    elif order == "shuffled":
+        hours = [hours[i] for i in hashed(n, 17).argsort(kind="stable")]
+    elif order == "shuffled-duplicates":
+        hours = [hours[i - i % 3] for i in hashed(n, 19).argsort(kind="stable")]
+    p = chart()
+    arrays = walk(n, seed=6)
+    dates = quintarel.DatetimeVector(hours)
+    p.candlestick(*arrays, dates, up_color=UP, down_color=DOWN)
+    at = quintarel.DatetimeVector([start + dt.timedelta(hours=int(h)) for h in hashed(400, 23) % (3 * n)])
+    p.scatter(at, walk(400, seed=8)[3], shape="circle", color=[0.1, 0.5, 0.9, 0.8])
+    p.set_x_limits(start + dt.timedelta(hours=100), start + dt.timedelta(hours=3 * n - 150))
+    return p, arrays + [dates, at]
+
+
 def x_limited(lo, hi, n=10_000):
     p, arrays = candles(walk(n))
     p.set_x_limits(lo, hi)
@@ -208,10 +261,16 @@ CHARTS = [
     pytest.param(pinned, id="y-pinned"),
     pytest.param(linked, id="y-linked"),
     pytest.param(two_subplots_cell, id="subplot-cell"),
+    pytest.param(subplot_grid, id="subplot-grid"),
+    pytest.param(subplot_grid_cell, id="subplot-grid-cell"),
     pytest.param(lambda: x_limited(1000, 3000), id="x-limits-narrow"),
     pytest.param(lambda: x_limited(9900, 9999), id="x-limits-wide"),
     pytest.param(lambda: x_limited(-500, 20_000), id="x-limits-beyond-data"),
     pytest.param(live_update, id="live-update"),
+    *(
+        pytest.param(lambda order=order: dated(order), id=f"dates-{order}")
+        for order in ("sorted", "duplicates", "reversed", "shuffled", "shuffled-duplicates")
+    ),
 ]
 
 @pytest.mark.parametrize("build", CHARTS)

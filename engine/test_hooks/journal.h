@@ -32,30 +32,30 @@ struct Entry {
 
 // Journalling costs every call a copy of its arguments, so it is off until
 // the test hooks switch it on; the counts and armed failures always work.
-void setEnabled(bool on);
+MIROVANTA_API void setEnabled(bool on);
 
 // Oldest entries are dropped beyond this many per Plotter.
 constexpr size_t kJournalCapacity = 512;
 
-const std::deque<Entry> &entries(const Plotter &plotter);
-void clear(Plotter &plotter);
+MIROVANTA_API const std::deque<Entry> &entries(const Plotter &plotter);
+MIROVANTA_API void clear(Plotter &plotter);
 
 // The arguments of the most recent constructor call, kept process-wide because
 // a refused construction leaves no Plotter to read them from.
-const Entry &lastConstruction();
+MIROVANTA_API const Entry &lastConstruction();
 
 // Loops that the engine runs in CPU lanes where the CPU has them (AVX2) can
 // be switched off, so that tests see that both ways draw the same frames.
-void setLanes(bool on);
-bool lanes();
+MIROVANTA_API void setLanes(bool on);
+MIROVANTA_API bool lanes();
 
-uint64_t constructed();
-uint64_t destroyed();
+MIROVANTA_API uint64_t constructed();
+MIROVANTA_API uint64_t destroyed();
 
 // The next engine call (a constructor included) throws an exception of this
 // kind: invalid_argument, domain_error, length_error, range_error,
 // out_of_range, overflow_error, bad_alloc, runtime_error or unknown (not
 // derived from std::exception). Returns false for a kind it does not know.
-bool armFailure(const std::string &kind, const std::string &message);
+MIROVANTA_API bool armFailure(const std::string &kind, const std::string &message);
 
 } // namespace mirovanta_journal
