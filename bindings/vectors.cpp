@@ -32,6 +32,11 @@ struct SliceRange {
     Py_ssize_t start = 0;
     Py_ssize_t step = 0;
     Py_ssize_t length = 0;
+
+    // The i-th position, for i below length. Positions are reckoned from the
+    // start rather than stepped to, since one step past the last may lie
+    // beyond what a Py_ssize_t holds (a step can be as large as the type).
+    size_t at(Py_ssize_t i) const { return static_cast<size_t>(start + i * step); }
 };
 
 template <typename Vector> SliceRange sliceOf(const py::slice &slice, const Vector &vector) {
@@ -159,15 +164,15 @@ template <typename Vector, typename Class> void replaceUnsafeMethods(Class &cls)
     cls.def(
         "__setitem__",
         [](Vector &v, const py::slice &slice, const Vector &value) {
-            SliceRange range = sliceOf(slice, v);
+            const SliceRange range = sliceOf(slice, v);
             if (static_cast<size_t>(range.length) != value.size())
                 throw std::runtime_error(
                     "Left and right hand size of slice assignment have different sizes!");
             // Read from a copy when the vector is assigned to its own slice.
             const Vector copy = &value == &v ? value : Vector();
             const Vector &source = &value == &v ? copy : value;
-            for (size_t i = 0; i < source.size(); ++i, range.start += range.step)
-                v[static_cast<size_t>(range.start)] = source[i];
+            for (Py_ssize_t i = 0; i < range.length; ++i)
+                v[range.at(i)] = source[static_cast<size_t>(i)];
         },
         "Assign list elements using a slice object");
 
@@ -202,11 +207,11 @@ template <typename Vector, typename Class> void replaceUnsafeMethods(Class &cls)
     cls.def(
         "__getitem__",
         [](const Vector &v, const py::slice &slice) -> Vector * {
-            SliceRange range = sliceOf(slice, v);
+            const SliceRange range = sliceOf(slice, v);
             auto items = std::make_unique<Vector>();
             items->reserve(static_cast<size_t>(range.length));
-            for (; range.length > 0; --range.length, range.start += range.step)
-                items->push_back(v[static_cast<size_t>(range.start)]);
+            for (Py_ssize_t i = 0; i < range.length; ++i)
+                items->push_back(v[range.at(i)]);
             return items.release();
         },
         py::arg("s"), "Retrieve list elements using a slice object", replace);

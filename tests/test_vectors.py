@@ -1,4 +1,5 @@
 import datetime as dt
+import sys
 
 import numpy as np
 import pytest
@@ -358,6 +359,29 @@ SAME_AS_LIST = [
     pytest.param(
         lambda seq, same, x: seq.__setitem__(slice(ClearsOnIndex(seq, 0), None), same([])),
         id="slice-assign-clears",
+    ),
+    # A step as large as a slice can carry, or larger than any index (Python
+    # clamps it to the largest): the position after the last item lies beyond
+    # any index the vector could have.
+    pytest.param(lambda seq, same, x: same(seq[1 :: sys.maxsize]), id="slice-read-largest-step"),
+    pytest.param(lambda seq, same, x: same(seq[:: 2**100]), id="slice-read-step-beyond-any-index"),
+    pytest.param(lambda seq, same, x: same(seq[-1 :: -sys.maxsize]), id="slice-read-largest-negative-step"),
+    pytest.param(lambda seq, same, x: same(seq[:: -(2**100)]), id="slice-read-negative-step-beyond-any-index"),
+    pytest.param(
+        lambda seq, same, x: seq.__setitem__(slice(1, None, sys.maxsize), same([x(9)])),
+        id="slice-assign-largest-step",
+    ),
+    pytest.param(
+        lambda seq, same, x: seq.__setitem__(slice(1, None, 2**100), same([x(9)])), id="slice-assign-step-beyond-any-index"
+    ),
+    pytest.param(
+        lambda seq, same, x: seq.__setitem__(slice(None, None, -(2**100)), same([x(9)])),
+        id="slice-assign-negative-step-beyond-any-index",
+    ),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(1, None, sys.maxsize)), id="slice-delete-largest-step"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(2, None, 2**100)), id="slice-delete-step-beyond-any-index"),
+    pytest.param(
+        lambda seq, same, x: seq.__delitem__(slice(-2, None, -sys.maxsize - 1)), id="slice-delete-negative-step-beyond-any-index"
     ),
     pytest.param(lambda seq, same, x: seq[ClearsOnIndex(seq, 1)], id="index-read-clears"),
     pytest.param(lambda seq, same, x: seq.__setitem__(ClearsOnIndex(seq, 1), x(5)), id="index-assign-clears"),
