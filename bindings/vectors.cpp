@@ -185,22 +185,24 @@ template <typename Vector, typename Class> void replaceUnsafeMethods(Class &cls)
     cls.def(
         "__delitem__",
         [](Vector &v, const py::slice &slice) {
-            SliceRange range = sliceOf(slice, v);
+            const SliceRange range = sliceOf(slice, v);
             if (range.length == 0)
                 return;
-            // Erase from the highest index down, so that no erasure shifts an
-            // index still to be erased.
-            if (range.step > 0) {
-                range.start += (range.length - 1) * range.step;
-                range.step = -range.step;
+            // One pass from the lowest position up: each item that stays moves
+            // down once, over the gap the deleted ones before it left.
+            size_t next = range.at(range.step > 0 ? 0 : range.length - 1);
+            const size_t stride = static_cast<size_t>(range.step > 0 ? range.step : -range.step);
+            size_t kept = next;
+            Py_ssize_t toDelete = range.length;
+            for (size_t i = next; i < v.size(); ++i) {
+                if (toDelete > 0 && i == next) {
+                    --toDelete;
+                    next += stride; // below the size plus a Py_ssize_t: no wrap
+                    continue;
+                }
+                v[kept++] = std::move(v[i]);
             }
-            if (range.step == -1) {
-                auto last = v.begin() + range.start + 1;
-                v.erase(last - range.length, last);
-                return;
-            }
-            for (; range.length > 0; --range.length, range.start += range.step)
-                v.erase(v.begin() + range.start);
+            v.erase(v.begin() + static_cast<DiffType>(kept), v.end());
         },
         "Delete list elements using a slice object");
 

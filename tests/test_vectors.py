@@ -383,6 +383,14 @@ SAME_AS_LIST = [
     pytest.param(
         lambda seq, same, x: seq.__delitem__(slice(-2, None, -sys.maxsize - 1)), id="slice-delete-negative-step-beyond-any-index"
     ),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None, None, 2)), id="slice-delete-every-other"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(1, None, 2)), id="slice-delete-every-other-from-1"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None, None, -2)), id="slice-delete-every-other-reversed"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(2, 0, -1)), id="slice-delete-run-reversed"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(1, 3)), id="slice-delete-run"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None)), id="slice-delete-all"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(3, 1)), id="slice-delete-empty"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None, None, 3)), id="slice-delete-first-and-last"),
     pytest.param(lambda seq, same, x: seq[ClearsOnIndex(seq, 1)], id="index-read-clears"),
     pytest.param(lambda seq, same, x: seq.__setitem__(ClearsOnIndex(seq, 1), x(5)), id="index-assign-clears"),
     pytest.param(lambda seq, same, x: seq.__delitem__(ClearsOnIndex(seq, 1)), id="index-delete-clears"),
