@@ -19,7 +19,7 @@ from pathlib import Path
 from harness import print_table
 
 HERE = Path(__file__).parent
-BENCHMARKS = ["calls.py", "dates.py", "toy_data.py", "render.py", "frame_cost.py", "line_cost.py", "subplot_cost.py"]
+BENCHMARKS = ["calls.py", "dates.py", "toy_data.py", "render.py", "frame_cost.py", "line_cost.py", "subplot_cost.py", "vectors.py"]
 PER_CPYTHON = ["dates.py", "toy_data.py"]
 
 

@@ -3,8 +3,11 @@
 
 #include "pybind.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -32,7 +35,7 @@ template <typename T> struct ArrayView {
 // The engine reads `count` consecutive elements from `data`, and may do so
 // after the call returns, so an array whose elements are not one forward run
 // of properly aligned values is copied into C order, and an array that is not
-// the caller's own object is kept alive with the Plotter (see tieConverted).
+// the caller's own object is kept alive with the Plotter (see ConvertedTies).
 template <typename T> ArrayView<T> toArrayView(const ArrayArg<T> &arg, const char *keyword) {
     constexpr int readable = py::array::c_style | py::detail::npy_api::NPY_ARRAY_ALIGNED_;
     auto array = py::reinterpret_borrow<py::array>(arg.array);
@@ -65,16 +68,71 @@ template <typename... Args> void tiePassed(Plotter &plotter, const Args &...args
     (py::detail::keep_alive_impl(self, args.passed), ...);
 }
 
-// Ties the arrays made for this call to the Plotter, beside the caller's
-// objects, once the engine has accepted the call: the engine may read them
-// until the Plotter dies, while a refused call must not leave them behind.
-// The views hold them through the call itself.
-template <typename... Views> void tieConverted(Plotter &plotter, const Views &...views) {
-    if (((views.converted) || ...)) {
-        py::handle self = pythonObjectOf(plotter);
-        (void(views.converted ? py::detail::keep_alive_impl(self, views.converted) : void()), ...);
+// The arrays made for a call, tied to the Plotter beside the caller's objects
+// before the engine sees them, and untied again unless the engine accepted
+// the call: the engine may read them until the Plotter dies, while a refused
+// call must not leave them behind. Tying allocates and may fail, so it is
+// done while a failure still leaves the engine untouched; what follows the
+// engine call, keeping the ties or taking them back, cannot fail. The views
+// hold the arrays through the call itself.
+class ConvertedTies {
+public:
+    template <typename... Views> explicit ConvertedTies(Plotter &plotter, const Views &...views) {
+        static_assert(sizeof...(Views) <= kMaxArrays, "more arrays than a series call converts");
+        (void(views.converted ? void(arrays_[count_++] = views.converted) : void()), ...);
+        if (count_ == 0)
+            return;
+        nurse_ = pythonObjectOf(plotter);
+        try {
+            for (; tied_ < count_; ++tied_)
+                py::detail::keep_alive_impl(nurse_, arrays_[tied_]);
+        } catch (...) {
+            untie();
+            throw;
+        }
     }
-}
+    ConvertedTies(const ConvertedTies &) = delete;
+    ConvertedTies &operator=(const ConvertedTies &) = delete;
+    ~ConvertedTies() {
+        if (!kept_)
+            untie();
+    }
+
+    // The engine accepted the call: the ties stand.
+    void keep() noexcept { kept_ = true; }
+
+private:
+    // Takes back each tie made here. The Plotter's entry in pybind11's table
+    // stays, even if emptied: pybind11 expects one for an object it has marked
+    // as having tied objects. Nothing here allocates.
+    void untie() noexcept {
+        std::array<bool, kMaxArrays> found{};
+        py::detail::with_internals([&](py::detail::internals &internals) {
+            auto entry = internals.patients.find(nurse_.ptr());
+            if (entry == internals.patients.end())
+                return;
+            auto &patients = entry->second;
+            for (size_t i = tied_; i-- > 0;) {
+                auto last = std::find(patients.rbegin(), patients.rend(), arrays_[i].ptr());
+                if (last != patients.rend()) {
+                    patients.erase(std::next(last).base());
+                    found[i] = true;
+                }
+            }
+        });
+        for (size_t i = 0; i < tied_; ++i)
+            if (found[i])
+                arrays_[i].dec_ref();
+        tied_ = 0;
+    }
+
+    static constexpr size_t kMaxArrays = 4; // candlestick's open, high, low and close
+    std::array<py::handle, kMaxArrays> arrays_{};
+    size_t count_ = 0;
+    size_t tied_ = 0;
+    py::handle nurse_;
+    bool kept_ = false;
+};
 
 // A colour keyword that may be None: a list, an empty one included, reaches
 // the engine as an engaged optional; only None leaves it empty.

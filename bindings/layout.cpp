@@ -1,4 +1,4 @@
-// Subplot layout, linked subplots and resizing.
+// Subplot layout and linked subplots.
 #include "pybind.h"
 
 #include "register.h"
@@ -16,10 +16,6 @@ void registerLayout(PlotterClass &plotter) {
             p.addLinkedSubplot(static_cast<double>(height_as_proportion));
         },
         py::arg("height_as_proportion"));
-}
-
-void registerResize(PlotterClass &plotter) {
-    plotter.def("resize", &Plotter::resize, py::arg("width"), py::arg("height"));
 }
 
 } // namespace quintarel

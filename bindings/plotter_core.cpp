@@ -1,4 +1,4 @@
-// Plotter construction, start and frame grab.
+// Plotter construction, start, frame grab and resizing.
 #include "pybind.h"
 
 #include "adapters.h"
@@ -57,6 +57,10 @@ void registerConstruction(PlotterClass &plotter) {
 void registerFrameGrab(PlotterClass &plotter) {
     plotter.def("_grab_frame_buffer", &grabFrameBuffer, py::arg_v("row", py::none()),
                 py::arg_v("col", py::none()));
+}
+
+void registerResize(PlotterClass &plotter) {
+    plotter.def("resize", &Plotter::resize, py::arg("width"), py::arg("height"));
 }
 
 } // namespace quintarel

@@ -22,48 +22,13 @@ extern "C" PyDateTime_CAPI *quintarel_datetime_api;
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "mirovanta.h"
 
 namespace py = pybind11;
 
 static_assert(std::is_same_v<TimePoint, std::chrono::system_clock::time_point>,
               "the engine's time point must be the system clock's");
-
-namespace quintarel {
-
-// An array argument as numpy made it (with forcecast), together with the
-// object the caller passed, so that the adapter can tell a zero-copy view of
-// the caller's buffer from a conversion it must keep alive itself.
-template <typename T> struct ArrayArg {
-    py::handle passed;
-    py::object array;
-};
-
-// Any other argument the engine keeps a reference into, converted as T,
-// together with the object the caller passed.
-template <typename T> struct Passed {
-    py::handle passed;
-    T value;
-};
-
-// The iterator of StringVector and DatetimeVector. It iterates by index and
-// checks the index against the vector's size at every step, as a list
-// iterator does: the vector may grow, shrink or move its storage between two
-// steps, and items appended meanwhile are yielded too.
-template <typename Vector> struct VectorIterator {
-    const Vector *vector; // kept alive by __iter__'s keep_alive
-    size_t index = 0;
-    bool done = false;
-};
-
-// time_resolution as get_toy_candlestick_data receives it: converted like any
-// duration<float>, except that a timedelta too long for 64-bit microseconds is
-// refused rather than wrapped around into some unrelated step.
-struct TimeResolution {
-    std::chrono::duration<float> seconds;
-};
-
-} // namespace quintarel
 
 namespace pybind11::detail {
 

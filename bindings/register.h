@@ -16,6 +16,7 @@ void registerDatetimeVector(py::module_ &m);
 // plotter_core.cpp
 void registerConstruction(PlotterClass &plotter); // __init__, start
 void registerFrameGrab(PlotterClass &plotter);
+void registerResize(PlotterClass &plotter);
 
 // style.cpp
 void registerStyle(PlotterClass &plotter); // background, camera, crosshair, draw line, hover
@@ -29,7 +30,6 @@ void registerLabels(PlotterClass &plotter); // axis labels, title, legend
 
 // layout.cpp
 void registerLayout(PlotterClass &plotter); // subplots and linked subplots
-void registerResize(PlotterClass &plotter);
 
 // series.cpp
 void registerSeries(PlotterClass &plotter); // candlestick, line, bar, scatter

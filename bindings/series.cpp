@@ -39,9 +39,10 @@ void candlestickBinding(Plotter &plotter,
         std::move(up_color),   std::move(down_color), parseCandlestickMode(mode),
         candle_width_ratio,    cap_width_ratio,       line_mode_linewidth,
         line_mode_miter_limit, line_mode_basic_line};
+    ConvertedTies ties(plotter, o, h, l, c);
     plotter.candlestick(o.data, o.count, h.data, h.count, l.data, l.count, c.data, c.count,
                         toDatesRef(dates), engaged(std::move(settings)), linked_subplot_idx);
-    tieConverted(plotter, o, h, l, c);
+    ties.keep();
 }
 
 template <typename Vector>
@@ -55,10 +56,11 @@ void lineBinding(Plotter &plotter,
                  bool basic_line) {
     tiePassed(plotter, y, dates);
     auto v = toArrayView(y, "y");
+    ConvertedTies ties(plotter, v);
     plotter.line(v.data, v.count, toDatesRef(dates),
                  engaged(LineSettings{std::move(color), width, miter_limit, basic_line}),
                  linked_subplot_idx);
-    tieConverted(plotter, v);
+    ties.keep();
 }
 
 template <typename Vector>
@@ -71,9 +73,10 @@ void barBinding(Plotter &plotter,
                 std::optional<float> min_value) {
     tiePassed(plotter, y, dates);
     auto v = toArrayView(y, "y");
+    ConvertedTies ties(plotter, v);
     plotter.bar(v.data, v.count, toDatesRef(dates),
                 engaged(BarSettings{std::move(color), width_ratio, min_value}), linked_subplot_idx);
-    tieConverted(plotter, v);
+    ties.keep();
 }
 
 using ScatterX = Passed<std::variant<ArrayArg<int32_t>,
@@ -97,13 +100,15 @@ void scatterBinding(Plotter &plotter,
         [&](const auto &xs) {
             if constexpr (std::is_same_v<std::decay_t<decltype(xs)>, ArrayArg<int32_t>>) {
                 auto xv = toArrayView(xs, "x");
+                ConvertedTies ties(plotter, xv, yv);
                 plotter.scatter(xv.data, xv.count, yv.data, yv.count, engaged(std::move(settings)),
                                 linked_subplot_idx);
-                tieConverted(plotter, xv, yv);
+                ties.keep();
             } else {
+                ConvertedTies ties(plotter, yv);
                 plotter.scatter(xs.get(), yv.data, yv.count, engaged(std::move(settings)),
                                 linked_subplot_idx);
-                tieConverted(plotter, yv);
+                ties.keep();
             }
         },
         x.value);

@@ -89,37 +89,17 @@ const CastNames &castNames() {
     return names;
 }
 
-// The interpreter's own table of loaded modules, or null where it cannot be
-// read safely: once finalization has begun the table may already be gone.
-PyObject *loadedModules() {
-#if PY_VERSION_HEX >= 0x030D0000
-    const bool finalizing = Py_IsFinalizing();
-#else
-    const bool finalizing = _Py_IsFinalizing();
-#endif
-    if (finalizing)
-        return nullptr;
-    PyObject *modules = PyImport_GetModuleDict();
-    return PyDict_CheckExact(modules) ? modules : nullptr;
-}
-
-// A module already loaded comes from the interpreter's table of modules, read
-// directly: PyImport_GetModule would also ask the module's spec whether an
-// import of it is still under way, which costs as much as the rest of a cast.
-// Anything else (not loaded, blocked by a None entry, or no table to read)
-// goes through the full import, which loads it or raises the error an import
-// statement would.
+// A module already loaded comes from the interpreter's table of modules
+// through the import statement's own fast path, which also waits for another
+// thread that is still importing it: such a module is in the table before its
+// body has run, and read from there directly it would lack its names. The wait
+// costs a look at the module's spec, about 7% of a cast. Anything else (not
+// loaded, or blocked by a None entry) goes through the full import, which
+// loads it or raises the error an import statement would.
 object importedModule(PyObject *name) {
-    object module;
-    if (PyObject *modules = loadedModules()) {
-        module = reinterpret_borrow<object>(PyDict_GetItemWithError(modules, name));
-        if (!module && PyErr_Occurred())
-            throw error_already_set();
-    } else {
-        module = reinterpret_steal<object>(PyImport_GetModule(name));
-        if (!module && PyErr_Occurred())
-            throw error_already_set();
-    }
+    object module = reinterpret_steal<object>(PyImport_GetModule(name));
+    if (!module && PyErr_Occurred())
+        throw error_already_set();
     if (!module || module.is_none()) {
         module = reinterpret_steal<object>(PyImport_Import(name));
         if (!module)

@@ -416,6 +416,23 @@ class TestTies:
         assert not any(alive(refs))
         assert numpy_memory() < before
 
+    @pytest.mark.parametrize("method", ALL_SERIES)
+    def test_a_refused_call_takes_back_only_its_own_arrays(self, numpy_memory, method):
+        n = 50_000  # large enough that numpy does not keep freed buffers for reuse
+        plotter = quintarel.Plotter()
+
+        # float64 prices, and int64 x for scatter: every array is converted for the call
+        first, second = ([np.arange(n) if key == "x" else np.full(n, value) for key in ARRAY_KEYS[method]]
+                         for value in (0.25, 0.5))
+        before = numpy_memory()
+        draw(plotter, method, first)
+        accepted = last_call(plotter)
+        with pytest.raises(IndexError, match="^no linked subplot 5\\b"):
+            draw(plotter, method, second, linked_subplot_idx=5)
+        del first, second
+        assert numpy_memory() == before + 4 * n * len(ARRAY_KEYS[method])
+        assert engine_array(accepted, ARRAY_KEYS[method][-1]) == [0.25] * n
+
 
 class TestSettings:
     def test_every_candlestick_keyword_reaches_the_record(self, plotter):

@@ -1,6 +1,11 @@
+import contextlib
 import datetime as dt
+import importlib
+import importlib.abc
+import importlib.util
 import random
 import sys
+import threading
 import types
 
 import numpy as np
@@ -198,6 +203,40 @@ def stand_in_datetime_module(timezone):
     return module
 
 
+def import_datetime():
+    # A date that did not wait has failed its test, which restores sys.modules
+    # under the import; whatever the import then raises is no news.
+    with contextlib.suppress(Exception):
+        importlib.import_module("datetime")
+
+
+def import_under_way(mp):
+    """Unloads datetime and imports it again in another thread, which stops
+    half way until a timer lets it go on: the module is in sys.modules, its
+    body not yet run. A date read meanwhile that does not wait for the import
+    finds no timezone in it."""
+    started, release = threading.Event(), threading.Event()
+
+    class HeldLoader(importlib.abc.Loader):
+        def create_module(self, spec):
+            return None
+
+        def exec_module(self, module):
+            started.set()
+            release.wait()
+            module.timezone = EastOfUtc
+
+    class HeldFinder(importlib.abc.MetaPathFinder):
+        def find_spec(self, name, path, target=None):
+            return importlib.util.spec_from_loader(name, HeldLoader()) if name == "datetime" else None
+
+    mp.delitem(sys.modules, "datetime")
+    mp.setattr(sys, "meta_path", [HeldFinder(), *sys.meta_path])
+    threading.Thread(target=import_datetime, daemon=True).start()
+    started.wait()
+    threading.Timer(0.1, release.set).start()
+
+
 # How the datetime module is changed at run time, and what a date leaving the
 # module then is: the tzinfo it gets, or the error the failing step raises.
 LOOKUPS = [
@@ -209,6 +248,7 @@ LOOKUPS = [
         id="module-replaced",
     ),
     pytest.param(lambda mp: mp.delitem(sys.modules, "datetime"), UTC, id="module-unloaded-is-imported-again"),
+    pytest.param(import_under_way, EastOfUtc.utc, id="module-being-imported-is-waited-for"),
     pytest.param(
         lambda mp: mp.setitem(sys.modules, "datetime", None),
         (ModuleNotFoundError, "^import of datetime halted; None in sys.modules$"),

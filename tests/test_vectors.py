@@ -1,4 +1,5 @@
 import datetime as dt
+import sys
 
 import numpy as np
 import pytest
@@ -359,6 +360,37 @@ SAME_AS_LIST = [
         lambda seq, same, x: seq.__setitem__(slice(ClearsOnIndex(seq, 0), None), same([])),
         id="slice-assign-clears",
     ),
+    # A step as large as a slice can carry, or larger than any index (Python
+    # clamps it to the largest): the position after the last item lies beyond
+    # any index the vector could have.
+    pytest.param(lambda seq, same, x: same(seq[1 :: sys.maxsize]), id="slice-read-largest-step"),
+    pytest.param(lambda seq, same, x: same(seq[:: 2**100]), id="slice-read-step-beyond-any-index"),
+    pytest.param(lambda seq, same, x: same(seq[-1 :: -sys.maxsize]), id="slice-read-largest-negative-step"),
+    pytest.param(lambda seq, same, x: same(seq[:: -(2**100)]), id="slice-read-negative-step-beyond-any-index"),
+    pytest.param(
+        lambda seq, same, x: seq.__setitem__(slice(1, None, sys.maxsize), same([x(9)])),
+        id="slice-assign-largest-step",
+    ),
+    pytest.param(
+        lambda seq, same, x: seq.__setitem__(slice(1, None, 2**100), same([x(9)])), id="slice-assign-step-beyond-any-index"
+    ),
+    pytest.param(
+        lambda seq, same, x: seq.__setitem__(slice(None, None, -(2**100)), same([x(9)])),
+        id="slice-assign-negative-step-beyond-any-index",
+    ),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(1, None, sys.maxsize)), id="slice-delete-largest-step"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(2, None, 2**100)), id="slice-delete-step-beyond-any-index"),
+    pytest.param(
+        lambda seq, same, x: seq.__delitem__(slice(-2, None, -sys.maxsize - 1)), id="slice-delete-negative-step-beyond-any-index"
+    ),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None, None, 2)), id="slice-delete-every-other"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(1, None, 2)), id="slice-delete-every-other-from-1"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None, None, -2)), id="slice-delete-every-other-reversed"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(2, 0, -1)), id="slice-delete-run-reversed"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(1, 3)), id="slice-delete-run"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None)), id="slice-delete-all"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(3, 1)), id="slice-delete-empty"),
+    pytest.param(lambda seq, same, x: seq.__delitem__(slice(None, None, 3)), id="slice-delete-first-and-last"),
     pytest.param(lambda seq, same, x: seq[ClearsOnIndex(seq, 1)], id="index-read-clears"),
     pytest.param(lambda seq, same, x: seq.__setitem__(ClearsOnIndex(seq, 1), x(5)), id="index-assign-clears"),
     pytest.param(lambda seq, same, x: seq.__delitem__(ClearsOnIndex(seq, 1)), id="index-delete-clears"),
