@@ -37,15 +37,25 @@ std::vector<long long> matchLabels(const std::vector<std::string> &x,
     return positions;
 }
 
+// The search halves the dates without a branch: the comparisons of random
+// dates are as good as random, and a missed guess costs more than a step.
 std::vector<long long>
 matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<TimePoint> *dates) {
     std::vector<long long> positions(count, -1);
-    if (dates == nullptr)
+    if (dates == nullptr || dates->empty())
         return positions;
+    const TimePoint *first = dates->data();
     for (size_t i = 0; i < count; ++i) {
-        const size_t found = dateIndex(*dates, x[i], false);
-        if (found < dates->size() && (*dates)[found] == x[i])
-            positions[i] = static_cast<long long>(found);
+        // the first date not before x[i], as `dateIndex` finds it
+        const TimePoint *at = first;
+        for (size_t n = dates->size(); n > 1;) {
+            const size_t half = n / 2;
+            at = at[half] < x[i] ? at + half : at;
+            n -= half;
+        }
+        at += *at < x[i];
+        if (at != first + dates->size() && *at == x[i])
+            positions[i] = at - first;
     }
     return positions;
 }
