@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <tuple>
 #include <string_view>
 #include <unordered_map>
 
@@ -341,26 +340,31 @@ void spreadBits(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Bit
 template <typename ForEach>
 void drawOpaque(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Canvas &canvas, Rgba color,
                 const ForEach &forEach) {
-    // A byte per cell first, and one to spare at the end for the markers
-    // not in: a plain store per marker, where setting a bit would read the
-    // word first and make markers in one word (all on one row, say) wait
-    // for each other.
-    const size_t width = static_cast<size_t>(g.width), cells = width * static_cast<size_t>(g.height);
-    std::vector<uint8_t> marked(cells + 1, 0);
-    forEach(static_cast<uint32_t>(width), static_cast<uint32_t>(cells), [&](const uint32_t *cell, size_t n) {
+    // A byte per cell first, rows as long as those of bits, and one byte to
+    // spare at the end for the markers not in: a plain store per marker,
+    // where setting a bit would read the word first and make markers in one
+    // word (all on one row, say) wait for each other.
+    BitRows centres(g.width, g.height);
+    const size_t rowBytes = centres.stride * 64, bytes = rowBytes * static_cast<size_t>(g.height);
+    std::vector<uint8_t> marked(bytes + 1, 0);
+    forEach(static_cast<uint32_t>(rowBytes), static_cast<uint32_t>(bytes), [&](const uint32_t *cell, size_t n) {
         for (size_t k = 0; k < n; ++k)
             marked[cell[k]] = 1;
     });
-    BitRows centres(g.width, g.height);
+    // eight bytes of 0 or 1 to eight bits: the multiply moves byte k's bit to
+    // bit 56 + k, and no two partial products meet below bit 56
     std::vector<uint8_t> occupied(static_cast<size_t>(g.height), 0);
     for (int gy = 0; gy < g.height; ++gy) {
-        const uint8_t *bytes = marked.data() + static_cast<size_t>(gy) * width;
+        const uint8_t *from = marked.data() + static_cast<size_t>(gy) * rowBytes;
         uint64_t *bits = centres.row(gy);
         uint64_t any = 0;
         for (size_t w = 0; w < centres.stride; ++w) {
             uint64_t word = 0;
-            for (size_t b = 0; b < 64 && 64 * w + b < width; ++b)
-                word |= static_cast<uint64_t>(bytes[64 * w + b]) << b;
+            for (size_t b = 0; b < 8; ++b) {
+                uint64_t eight;
+                std::memcpy(&eight, from + 64 * w + 8 * b, 8);
+                word |= ((eight * 0x0102040810204080u) >> 56) << (8 * b);
+            }
             bits[w] = word;
             any |= word;
         }
@@ -538,19 +542,12 @@ void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p)
         include(p.x_extent, first, last);
         // When the view takes in every position, as it does unless x limits
         // cut it, these are the values the series shows: one pass fewer.
-        // NaN fails both comparisons; an infinity, rare, makes an end
-        // infinite, and then the finite values are looked at again.
         const float *y = s.y.data;
-        auto [lo, hi] = extentInLanes<float>(p.count, HUGE_VALF, -HUGE_VALF, [&](float &l, float &h, size_t i) {
-            l = y[i] < l ? y[i] : l;
-            h = y[i] > h ? y[i] : h;
+        const auto [lo, hi] = extentInLanes<float>(p.count, HUGE_VALF, -HUGE_VALF, [&](float &l, float &h, size_t i) {
+            const bool finite = std::fabs(y[i]) <= FLT_MAX;
+            l = finite & (y[i] < l) ? y[i] : l;
+            h = finite & (y[i] > h) ? y[i] : h;
         });
-        if (std::isinf(lo) || std::isinf(hi))
-            std::tie(lo, hi) = extentInLanes<float>(p.count, HUGE_VALF, -HUGE_VALF, [&](float &l, float &h, size_t i) {
-                const bool finite = std::fabs(y[i]) <= FLT_MAX;
-                l = finite & (y[i] < l) ? y[i] : l;
-                h = finite & (y[i] > h) ? y[i] : h;
-            });
         if (lo <= hi)
             p.y_finite = Range{lo, hi};
         return;
