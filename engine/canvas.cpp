@@ -94,8 +94,9 @@ struct Blend {
 };
 
 // A pixel blended `times` times over with one colour. Rounding makes that no
-// single blend, so the results are kept for the last pixel value met: a run
-// of equal pixels, as a pane's background is, costs one look-up a pixel.
+// single blend, so the results are kept for the last few pixel values met:
+// runs of equal pixels, as a pane's background is between grid lines, cost
+// one look-up a pixel.
 // Each channel's blend is a non-decreasing map of the channel's value, so
 // blending again and again settles on a value that blending keeps, after at
 // most 255 steps: from there on, any number of blends gives that value.
@@ -105,24 +106,35 @@ public:
     void over(uint8_t *p, size_t times) {
         uint32_t value;
         std::memcpy(&value, p, 4);
-        if (results_.empty() || value != results_.front()) {
-            results_.assign(1, value);
-            settled_ = false;
+        Results *kept = kept_;
+        while (kept != kept_ + kKept && !(!kept->blends.empty() && kept->blends.front() == value))
+            ++kept;
+        if (kept == kept_ + kKept) { // the least recently started gives way
+            kept = &kept_[next_];
+            next_ = (next_ + 1) % kKept;
+            kept->blends.assign(1, value);
+            kept->settled = false;
         }
-        while (!settled_ && results_.size() <= times) {
-            uint32_t next = results_.back();
-            blend_.over(reinterpret_cast<uint8_t *>(&next));
-            settled_ = next == results_.back();
-            if (!settled_)
-                results_.push_back(next);
+        std::vector<uint32_t> &blends = kept->blends;
+        while (!kept->settled && blends.size() <= times) {
+            uint32_t blended = blends.back();
+            blend_.over(reinterpret_cast<uint8_t *>(&blended));
+            kept->settled = blended == blends.back();
+            if (!kept->settled)
+                blends.push_back(blended);
         }
-        std::memcpy(p, &results_[std::min(times, results_.size() - 1)], 4);
+        std::memcpy(p, &blends[std::min(times, blends.size() - 1)], 4);
     }
 
 private:
+    struct Results {
+        std::vector<uint32_t> blends; // a pixel blended 0, 1, 2, ... times
+        bool settled = false;         // whether blending the last again keeps it
+    };
+    static constexpr size_t kKept = 4;
     Blend blend_;
-    std::vector<uint32_t> results_; // the pixel blended 0, 1, 2, ... times
-    bool settled_ = false;          // whether blending the last result again keeps it
+    Results kept_[kKept];
+    size_t next_ = 0;
 };
 
 } // namespace
