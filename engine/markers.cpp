@@ -103,7 +103,7 @@ struct Run {
 };
 
 // The pixels of one marker of a given shape and size (in canvas pixels),
-// row by row from the top, as today's shape formulas give them for a marker
+// row by row from the top, as the shape formulas give them for a marker
 // centred on a pixel's centre. Sizes below 1.5 pixels are one pixel; larger
 // ones are capped so that far-off edges stay within int.
 class Sprite {
@@ -384,9 +384,10 @@ void drawOpaque(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Can
 // How many markers cover each pixel of the clip, from the number centred in
 // each cell. A run [a, b) of sprite row dy adds to pixel x of row py + dy the
 // markers centred in [x - b + 1, x - a] of row py: a difference of two
-// running sums of that row. Each sprite row costs the clip's width, for
-// each occupied centre row. Counts add in unsigned arithmetic: a sum stays
-// exact while the number of markers fits in 32 bits, whatever wraps between.
+// running sums of that row. Each sprite row costs at most the clip's width
+// (the columns that the row's markers reach), for each occupied centre row.
+// Counts add in unsigned arithmetic: a sum stays exact while the number of
+// markers fits in 32 bits, whatever wraps between.
 void spreadCounts(const Sprite &sprite, const Rect &clip, const CentreGrid &g,
                   const std::vector<uint32_t> &centres, std::vector<uint32_t> &covered) {
     const size_t width = static_cast<size_t>(clip.width());
@@ -401,15 +402,25 @@ void spreadCounts(const Sprite &sprite, const Rect &clip, const CentreGrid &g,
         }
         if (any == 0)
             continue;
+        // the first and the last occupied cells of the row
+        int first = 0, last = g.width - 1;
+        while (row[first] == 0)
+            ++first;
+        while (row[last] == 0)
+            --last;
         const int py = g.y0 + gy;
         const int from = std::max(sprite.top, clip.y0 - py);
         const int to = std::min(sprite.bottom, clip.y1 - py);
         for (int dy = from; dy < to; ++dy) {
             uint32_t *out = covered.data() + static_cast<size_t>(py + dy - clip.y0) * width;
             for (const Run *run = sprite.rowBegin(dy); run != sprite.rowEnd(dy); ++run) {
-                const uint32_t *low = sums.data() + (sprite.right - run->x1);
-                const uint32_t *high = low + (run->x1 - run->x0);
-                for (size_t x = 0; x < width; ++x)
+                // pixel x takes the cells [x + shift, x + shift + length)
+                const int shift = sprite.right - run->x1, length = run->x1 - run->x0;
+                const int begin = std::max(0, first - shift - length + 1);
+                const int end = std::min(clip.width(), last - shift + 1);
+                const uint32_t *low = sums.data() + shift;
+                const uint32_t *high = low + length;
+                for (int x = begin; x < end; ++x)
                     out[x] += high[x] - low[x];
             }
         }
