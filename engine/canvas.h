@@ -21,8 +21,7 @@ inline int toPixel(double v) {
     if (v > 1e9)
         return 1000000000;
     // std::lround without its library call: the difference is exact here.
-    // No branch on it either: the rest is as good as random, and marker
-    // edges round four ends a row.
+    // No branch on it either: the rest is as good as random.
     const int i = static_cast<int>(v);
     const double rest = v - i;
     return i + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
