@@ -72,13 +72,17 @@ def byte(component):
     return int(np.floor(np.float32(component) * np.float32(255) + 0.5))
 
 
+def div255(v):
+    return (v + 128 + ((v + 128) >> 8)) >> 8
+
+
 def blended(color, times):
-    """White blended `times` times with `color`, as the engine blends."""
+    """White blended `times` times with `color`, one blend after another, as
+    the engine blends."""
     r, g, b, a = (byte(c) for c in color)
-    div255 = lambda v: (v + 128 + ((v + 128) >> 8)) >> 8  # noqa: E731
+    keep = 255 - a
     p = [255, 255, 255, 255]
     for _ in range(times):
-        keep = 255 - a
         p = [div255(r * a + p[0] * keep), div255(g * a + p[1] * keep), div255(b * a + p[2] * keep),
              a + div255(p[3] * keep)]
     return p
@@ -122,9 +126,13 @@ def centres_of(placement, reach, factor, rng):
     elif placement == "outside-reaching-in":
         outside = rng.integers(1, reach + 2, count)
         y = np.where(np.arange(count) % 2 == 0, -outside, rows - 1 + outside)
-    else:  # "one-pixel": many markers, phases apart, in one pixel
+    elif placement == "same-pixel":  # markers at different places within one pixel
         x, y = np.full(7, 20), np.full(7, 30 * factor)
         phase = np.array([0.0, 0.25, 0.5, 0.75, 0.1, 0.9, 0.5])
+    else:  # "crowd": more markers than the engine takes in at once, on a few pixels
+        count = 5000
+        x, y = rng.choice([3, 20, 40, 61], count), rng.choice([2, 30 * factor, rows - 3], count)
+        phase = rng.choice([0.0, 0.25, 0.5, 0.75], count)
     return x, y, phase
 
 
@@ -151,12 +159,13 @@ def expected(shape, size, color, factor, x, rows):
     pane = slice(MARGIN * factor, (MARGIN + PANE) * factor)
     counts = np.zeros((side, side), dtype=np.int64)
     dy, dx = sprite(shape, size * factor)
-    for position, row in zip(x.tolist(), rows.tolist()):
+    centres, times = np.unique(np.stack([x, rows], axis=1), axis=0, return_counts=True)
+    for (position, row), n in zip(centres.tolist(), times.tolist()):
         cx = MARGIN * factor + int(np.floor((position + 0.5) * factor))
         cy = MARGIN * factor + row
         ys, xs = cy + dy, cx + dx
         inside = (ys >= 0) & (ys < side) & (xs >= 0) & (xs < side)
-        np.add.at(counts, (ys[inside], xs[inside]), 1)
+        np.add.at(counts, (ys[inside], xs[inside]), n)
     clipped = np.zeros_like(counts)
     clipped[pane, pane] = counts[pane, pane]
     canvas = np.tile(WHITE, (side, side, 1))
@@ -165,8 +174,9 @@ def expected(shape, size, color, factor, x, rows):
     return averaged(canvas, factor)
 
 
-SIZES = {"one-pixel": 1.0, "3px": 3.0, "10.5px": 10.5, "17.3px": 17.3, "larger-than-frame": 300.0}
-PLACEMENTS = ["inside", "clip-edges", "outside-reaching-in", "one-pixel"]
+SIZES = {"one-pixel": 1.0, "3px": 3.0, "10.5px": 10.5, "17.3px": 17.3, "wider-than-pane": 100.0,
+         "larger-than-frame": 300.0}
+PLACEMENTS = ["inside", "clip-edges", "outside-reaching-in", "same-pixel", "crowd"]
 CASES = [
     pytest.param(shape, size, alpha, factor, placement,
                  id=f"{shape}-{size}-{alpha}-{'aa' if factor > 1 else 'plain'}-{placement}")
