@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 namespace mirovanta {
 
@@ -18,20 +17,50 @@ const Rgba kScatter{31, 117, 179, 255};
 
 // ---- x values: positions, or labels and dates matched to positions ----
 
+// The labels are looked up in a table of their own, open addressed with
+// linear probing and a power-of-two size twice their number or more: a
+// look-up is a hash and, mostly, one string compared, with no division, no
+// node to follow and, for the short strings labels mostly are, no call.
 std::vector<long long> matchLabels(const std::vector<std::string> &x,
                                    size_t count,
                                    const std::vector<std::string> *labels) {
     std::vector<long long> positions(count, -1);
-    if (labels == nullptr)
+    if (labels == nullptr || labels->empty())
         return positions;
-    std::unordered_map<std::string_view, long long> index;
-    index.reserve(labels->size());
-    for (size_t i = 0; i < labels->size(); ++i)
-        index.emplace((*labels)[i], static_cast<long long>(i)); // the first of equal labels
+    size_t size = 1;
+    while (size < 2 * labels->size())
+        size *= 2;
+    const size_t mask = size - 1;
+    const auto hash = [](const std::string &s) { // FNV-1a
+        uint64_t h = 14695981039346656037u;
+        for (const char c : s)
+            h = (h ^ static_cast<uint8_t>(c)) * 1099511628211u;
+        return static_cast<size_t>(h ^ (h >> 32));
+    };
+    const auto equal = [](const std::string &a, const std::string &b) {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    };
+    std::vector<long long> slots(size, -1); // the position of the label kept in each slot
+    for (size_t i = 0; i < labels->size(); ++i) {
+        const std::string &label = (*labels)[i];
+        size_t slot = hash(label) & mask;
+        while (slots[slot] >= 0 && !equal((*labels)[static_cast<size_t>(slots[slot])], label))
+            slot = (slot + 1) & mask;
+        if (slots[slot] < 0) // the first of equal labels
+            slots[slot] = static_cast<long long>(i);
+    }
     for (size_t i = 0; i < count; ++i) {
-        auto found = index.find(x[i]);
-        if (found != index.end())
-            positions[i] = found->second;
+        for (size_t slot = hash(x[i]) & mask; slots[slot] >= 0; slot = (slot + 1) & mask) {
+            if (equal((*labels)[static_cast<size_t>(slots[slot])], x[i])) {
+                positions[i] = slots[slot];
+                break;
+            }
+        }
     }
     return positions;
 }
