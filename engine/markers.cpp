@@ -491,30 +491,40 @@ void drawLarge(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Canv
     std::vector<uint64_t> batch; // the cell of each marker: its row in the high half
     const size_t batchSize = std::max<size_t>(width * static_cast<size_t>(clip.height()) / 2, 4096);
     batch.reserve(batchSize);
+    struct Centre {
+        int x, y;
+        uint32_t times;
+    };
+    std::vector<Centre> distinct;
+    // Row by row, so that each row's steps stay at hand while every centre
+    // adds to them.
     const auto stamp = [&] {
         std::sort(batch.begin(), batch.end());
+        distinct.clear();
         for (size_t i = 0; i < batch.size();) {
             size_t j = i + 1;
             while (j < batch.size() && batch[j] == batch[i])
                 ++j;
-            const uint32_t times = static_cast<uint32_t>(j - i);
-            const int px = g.x0 + static_cast<int>(batch[i] & 0xffffffffu);
-            const int py = g.y0 + static_cast<int>(batch[i] >> 32);
-            const int from = std::max(sprite.top, clip.y0 - py);
-            const int to = std::min(sprite.bottom, clip.y1 - py);
-            for (int dy = from; dy < to; ++dy) {
-                uint32_t *row = steps.data() + static_cast<size_t>(py + dy - clip.y0) * (width + 1);
-                for (const Run *run = sprite.rowBegin(dy); run != sprite.rowEnd(dy); ++run) {
-                    const int x0 = std::max(clip.x0, px + run->x0), x1 = std::min(clip.x1, px + run->x1);
-                    if (x0 < x1) {
-                        row[x0 - clip.x0] += times;
-                        row[x1 - clip.x0] -= times;
-                    }
-                }
-            }
+            distinct.push_back({g.x0 + static_cast<int>(batch[i] & 0xffffffffu),
+                                g.y0 + static_cast<int>(batch[i] >> 32), static_cast<uint32_t>(j - i)});
             i = j;
         }
         batch.clear();
+        for (int y = clip.y0; y < clip.y1; ++y) {
+            uint32_t *row = steps.data() + static_cast<size_t>(y - clip.y0) * (width + 1);
+            for (const Centre &c : distinct) {
+                const int dy = y - c.y;
+                if (dy < sprite.top || dy >= sprite.bottom)
+                    continue;
+                for (const Run *run = sprite.rowBegin(dy); run != sprite.rowEnd(dy); ++run) {
+                    const int x0 = std::max(clip.x0, c.x + run->x0), x1 = std::min(clip.x1, c.x + run->x1);
+                    if (x0 < x1) {
+                        row[x0 - clip.x0] += c.times;
+                        row[x1 - clip.x0] -= c.times;
+                    }
+                }
+            }
+        }
     };
     constexpr uint64_t kNone = ~uint64_t{0};
     forEach(uint64_t{1} << 32, kNone, [&](const uint64_t *cells, size_t n) {
@@ -533,7 +543,22 @@ void drawLarge(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Canv
         for (size_t x = 1; x < width; ++x)
             row[x] += row[x - 1];
     }
-    canvas.blendTimes(clip, steps.data(), width + 1, color);
+    if (color.a < 255) {
+        canvas.blendTimes(clip, steps.data(), width + 1, color);
+        return;
+    }
+    // an opaque colour: each covered pixel once, a run at a time
+    for (int y = 0; y < clip.height(); ++y) {
+        const uint32_t *row = steps.data() + static_cast<size_t>(y) * (width + 1);
+        for (size_t x = 0; x < width;) {
+            const size_t from = x;
+            while (x < width && (row[x] != 0) == (row[from] != 0))
+                ++x;
+            if (row[from] != 0)
+                canvas.fillRect(clip.x0 + static_cast<int>(from), clip.y0 + y, clip.x0 + static_cast<int>(x),
+                                clip.y0 + y + 1, color);
+        }
+    }
 }
 
 Marker markerOf(ScatterShape shape) {
