@@ -90,9 +90,11 @@ def format_seconds(s):
     return f"{s / 1e-9:7.2f} ns"
 
 
-def format_figure(s, rate):
+def format_figure(s, rate, unit="s"):
     if s is None:
         return f"{'not run':>10}"
+    if unit == "B":
+        return f"{s / 1e6:7.2f} MB"
     return f"{1 / s:7.1f} /s" if rate else format_seconds(s)
 
 
@@ -102,14 +104,14 @@ def print_table(rows, out=sys.stdout):
     print(header, file=out)
     print("-" * len(header), file=out)
     for r in rows:
-        rate = r.get("rate", False)
+        rate, unit = r.get("rate", False), r.get("unit", "s")
         if r["ratio"] is None:
             ratio = f"{'-':>7}"
         else:  # two decimals, or two digits for a ratio below that
             ratio = f"{r['ratio']:7.2f}" if r["ratio"] >= 0.01 else f"{r['ratio']:7.1e}"
         print(
-            f"{r['path']:48} {str(r['size']):>19} {format_figure(r['ours_s'], rate)} {r['ours_spread']:5.0%}"
-            f" {format_figure(r['floor_s'], rate)} {r['floor_spread']:5.0%} {ratio} {r.get('goal', ''):>7}"
+            f"{r['path']:48} {str(r['size']):>19} {format_figure(r['ours_s'], rate, unit)} {r['ours_spread']:5.0%}"
+            f" {format_figure(r['floor_s'], rate, unit)} {r['floor_spread']:5.0%} {ratio} {r.get('goal', ''):>7}"
             f"  {r['floor']}" + (f"  ({r['note']})" if r.get("note") else ""),
             file=out,
         )

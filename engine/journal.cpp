@@ -11,7 +11,6 @@ namespace mirovanta_journal {
 namespace {
 
 bool g_enabled = false;
-bool g_lanes = true;
 uint64_t g_constructed = 0;
 uint64_t g_destroyed = 0;
 Entry g_last_construction;
@@ -56,13 +55,6 @@ const Entry &lastConstruction() {
 
 void setEnabled(bool on) {
     g_enabled = on;
-}
-
-void setLanes(bool on) {
-    g_lanes = on;
-}
-bool lanes() {
-    return g_lanes;
 }
 
 uint64_t constructed() {

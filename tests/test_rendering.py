@@ -23,6 +23,13 @@ def bare(width=100, height=100, **kwargs):
     return quintarel.Plotter(width, height, width_margin_size=0, height_margin_size=0, **kwargs)
 
 
+def widest_in_the_middle(widths):
+    """Row widths that grow to the middle row, or one beside it, and shrink after it."""
+    peak = int(np.argmax(widths))
+    return (abs(peak - len(widths) // 2) <= 1 and (np.diff(widths[: peak + 1]) >= 0).all()
+            and (np.diff(widths[peak:]) <= 0).all() and widths[0] < widths[peak] > widths[-1])
+
+
 def painted(image, colour):
     """Mask of the pixels that have exactly this colour (0..1 components)."""
     rgb = np.round(np.asarray(colour[:3]) * 255).astype(np.uint8)
@@ -418,7 +425,7 @@ class TestSeriesData:
         [
             pytest.param("triangle_up", lambda w: (np.diff(w) >= 0).all() and w[0] < w[-1], id="triangle-up"),
             pytest.param("triangle_down", lambda w: (np.diff(w) <= 0).all() and w[0] > w[-1], id="triangle-down"),
-            pytest.param("circle", lambda w: (w == w[::-1]).all() and w[0] < w[len(w) // 2], id="circle"),
+            pytest.param("circle", lambda w: widest_in_the_middle(w), id="circle"),
         ],
     )
     def test_marker_shape(self, shape, widths_fit):

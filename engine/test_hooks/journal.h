@@ -1,6 +1,6 @@
 // Test hooks of the stand-in engine: what each Plotter received, how many
 // engine objects were made and destroyed, a way to make the next engine call
-// fail, and a switch for its loops in CPU lanes. Not part of the engine interface the module calls.
+// fail. Not part of the engine interface the module calls.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +43,6 @@ MIROVANTA_API void clear(Plotter &plotter);
 // The arguments of the most recent constructor call, kept process-wide because
 // a refused construction leaves no Plotter to read them from.
 MIROVANTA_API const Entry &lastConstruction();
-
-// Loops that the engine runs in CPU lanes where the CPU has them (AVX2) can
-// be switched off, so that tests see that both ways draw the same frames.
-MIROVANTA_API void setLanes(bool on);
-MIROVANTA_API bool lanes();
 
 MIROVANTA_API uint64_t constructed();
 MIROVANTA_API uint64_t destroyed();

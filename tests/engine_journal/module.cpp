@@ -71,7 +71,6 @@ PYBIND11_MODULE(mirovanta_journal, m) {
             throw py::value_error("unknown failure kind: " + kind);
     });
     m.def("capacity", [] { return journal::kJournalCapacity; });
-    m.def("set_lanes", &journal::setLanes);
     // The address of the vector held inside a StringVector or DatetimeVector.
     m.def("vector_address", [](py::handle vector) -> uintptr_t {
         if (py::isinstance<py::str>(vector))

@@ -1,0 +1,199 @@
+"""Scatter markers: every marker of a series has the same pixels, moved to the
+pixel its centre lies in. A frame of many markers is checked against that
+picture worked out here: opaque markers cover the union of one marker's
+pixels moved to each centre, and a pixel under k translucent markers is the
+background blended k times. One marker's pixels are those a lone marker
+centred on a pixel's centre draws, the pixels stored in
+lone_marker_pixels.json (taken from the drawing that varied with the centre's
+sub-pixel phase)."""
+
+import functools
+import json
+import pathlib
+
+import numpy as np
+import pytest
+
+import quintarel
+
+SHAPES = ["circle", "triangle_up", "triangle_down", "cross"]
+LONE = json.loads((pathlib.Path(__file__).parent / "lone_marker_pixels.json").read_text())
+TAG = (255, 0, 255, 255)  # a colour no grid line or axis has
+
+
+def lone_marker_pixels(shape, size):
+    """The pixels (row, column) of a lone opaque marker of `size` frame pixels
+    centred on the centre of pixel (S/2, S/2) of an S x S pane that fills its
+    frame, counted from that pixel."""
+    side = 256
+    while side < size + 16:
+        side *= 2
+    p = quintarel.Plotter(side, side, width_margin_size=0, height_margin_size=0)
+    half = side // 2
+    x = np.array([0, half, side - 1], dtype=np.int32)
+    y = np.array([np.nan, side - half - 0.5, np.nan], dtype=np.float32)
+    p.scatter(x, y, shape=shape, color=[1.0, 0.0, 1.0, 1.0], fixed_size=False, marker_size_free=size)
+    p.set_x_limits(0, side - 1)
+    p.set_y_limits(0.0, float(side))
+    frame, width, height = p._grab_frame_buffer()
+    tagged = np.all(np.asarray(frame).reshape(height, width, 4) == TAG, axis=2)
+    rows, columns = np.nonzero(tagged)
+    return rows - half, columns - half
+
+
+def runs(rows, columns):
+    """Pixels as [row, first column, column past the last] runs, in order."""
+    out = []
+    for r, c in sorted(zip(rows.tolist(), columns.tolist())):
+        if out and out[-1][0] == r and out[-1][2] == c:
+            out[-1][2] += 1
+        else:
+            out.append([r, c, c + 1])
+    return out
+
+
+@pytest.mark.parametrize("key", [pytest.param(key, id=key.replace(" ", "-")) for key in LONE])
+def test_a_lone_marker_on_a_pixel_centre_draws_the_pixels_it_drew_before(key):
+    shape, size = key.split()
+    assert runs(*lone_marker_pixels(shape, float(size))) == LONE[key]
+
+
+# ---- the oracle ----
+
+PANE = 64  # the pane's side in frame pixels: one x position and one y unit a pixel
+MARGIN = 6
+WHITE = np.array([255, 255, 255, 255], dtype=np.int64)
+TRANSLUCENT = [1.0, 0.2, 0.6, 0.4]  # as bytes (255, 51, 153, 102)
+OPAQUE = [0.1, 0.6, 0.3, 1.0]
+
+
+def byte(component):
+    """A colour component as the engine takes it: rounded half away from zero."""
+    return int(np.floor(np.float32(component) * np.float32(255) + 0.5))
+
+
+def div255(v):
+    return (v + 128 + ((v + 128) >> 8)) >> 8
+
+
+def blended(color, times):
+    """White blended `times` times with `color`, one blend after another, as
+    the engine blends."""
+    r, g, b, a = (byte(c) for c in color)
+    keep = 255 - a
+    p = [255, 255, 255, 255]
+    for _ in range(times):
+        p = [div255(r * a + p[0] * keep), div255(g * a + p[1] * keep), div255(b * a + p[2] * keep),
+             a + div255(p[3] * keep)]
+    return p
+
+
+def averaged(canvas, factor):
+    """The canvas averaged down by `factor` along each axis, as the engine
+    averages a supersampled frame."""
+    if factor == 1:
+        return canvas
+    h, w = canvas.shape[0] // factor, canvas.shape[1] // factor
+    blocks = canvas.reshape(h, factor, w, factor, 4).transpose(0, 2, 1, 3, 4).reshape(h, w, -1, 4)
+    alpha = blocks[..., 3].sum(axis=2)
+    colour = (blocks[..., :3] * blocks[..., 3:4]).sum(axis=2)
+    out = np.zeros((h, w, 4), dtype=np.int64)
+    safe = np.maximum(alpha, 1)
+    out[..., :3] = np.where(alpha[..., None] > 0, (colour + safe[..., None] // 2) // safe[..., None], 0)
+    samples = factor * factor
+    out[..., 3] = (alpha + samples // 2) // samples
+    uniform = np.all(blocks == blocks[:, :, :1], axis=(2, 3))
+    out[uniform] = np.where(blocks[uniform][:, 0, 3:4] != 0, blocks[uniform][:, 0], 0)
+    return out
+
+
+@functools.lru_cache(maxsize=None)
+def sprite(shape, canvas_size):
+    return lone_marker_pixels(shape, canvas_size)
+
+
+def centres_of(placement, reach, factor, rng):
+    """Centres as (x position, canvas row within the pane, sub-pixel phase)."""
+    rows = PANE * factor
+    count = 40
+    x = rng.integers(0, PANE, count)
+    phase = rng.choice([0.0, 0.25, 0.5, 0.75], count)
+    if placement == "inside":
+        y = rng.integers(0, rows, count)
+    elif placement == "clip-edges":
+        x = np.concatenate([[0, PANE - 1, 0, PANE - 1], x[:18], rng.choice([0, PANE - 1], 18)])
+        y = np.concatenate([[0, 0, rows - 1, rows - 1], rng.choice([0, rows - 1], 18), rng.integers(0, rows, 18)])
+    elif placement == "outside-reaching-in":
+        outside = rng.integers(1, reach + 2, count)
+        y = np.where(np.arange(count) % 2 == 0, -outside, rows - 1 + outside)
+    elif placement == "same-pixel":  # markers at different places within one pixel
+        x, y = np.full(7, 20), np.full(7, 30 * factor)
+        phase = np.array([0.0, 0.25, 0.5, 0.75, 0.1, 0.9, 0.5])
+    else:  # "crowd": more markers than the engine takes in at once, on a few pixels
+        count = 5000
+        x, y = rng.choice([3, 20, 40, 61], count), rng.choice([2, 30 * factor, rows - 3], count)
+        phase = rng.choice([0.0, 0.25, 0.5, 0.75], count)
+    return x, y, phase
+
+
+def drawn(shape, size, color, factor, x, rows, phase):
+    side = PANE + 2 * MARGIN
+    p = quintarel.Plotter(side, side, width_margin_size=MARGIN, height_margin_size=MARGIN,
+                          anti_aliasing_samples=factor)
+    for axis in (p.set_x_axis_settings, p.set_y_axis_settings):
+        axis(show_gridline=False, show_ticks=False, axis_linewidth=0.0)
+    # a value v has canvas row (PANE - v) * factor within the pane; the
+    # markers at positions 0 and PANE - 1 without a value hold the x view
+    values = (PANE - (rows + phase) / factor).astype(np.float32)
+    p.scatter(np.concatenate([[0, PANE - 1], x]).astype(np.int32),
+              np.concatenate([[np.nan, np.nan], values]).astype(np.float32),
+              shape=shape, color=color, fixed_size=False, marker_size_free=size)
+    p.set_x_limits(0, PANE - 1)
+    p.set_y_limits(0.0, float(PANE))
+    frame, width, height = p._grab_frame_buffer()
+    return np.asarray(frame).reshape(height, width, 4).astype(np.int64)
+
+
+def expected(shape, size, color, factor, x, rows):
+    side = (PANE + 2 * MARGIN) * factor
+    pane = slice(MARGIN * factor, (MARGIN + PANE) * factor)
+    counts = np.zeros((side, side), dtype=np.int64)
+    dy, dx = sprite(shape, size * factor)
+    centres, times = np.unique(np.stack([x, rows], axis=1), axis=0, return_counts=True)
+    for (position, row), n in zip(centres.tolist(), times.tolist()):
+        cx = MARGIN * factor + int(np.floor((position + 0.5) * factor))
+        cy = MARGIN * factor + row
+        ys, xs = cy + dy, cx + dx
+        inside = (ys >= 0) & (ys < side) & (xs >= 0) & (xs < side)
+        np.add.at(counts, (ys[inside], xs[inside]), n)
+    clipped = np.zeros_like(counts)
+    clipped[pane, pane] = counts[pane, pane]
+    canvas = np.tile(WHITE, (side, side, 1))
+    for times in np.unique(clipped[clipped > 0]).tolist():
+        canvas[clipped == times] = blended(color, 1 if color[3] == 1.0 else times)
+    return averaged(canvas, factor)
+
+
+SIZES = {"one-pixel": 1.0, "3px": 3.0, "10.5px": 10.5, "17.3px": 17.3, "wider-than-pane": 100.0,
+         "larger-than-frame": 300.0}
+PLACEMENTS = ["inside", "clip-edges", "outside-reaching-in", "same-pixel", "crowd"]
+CASES = [
+    pytest.param(shape, size, alpha, factor, placement,
+                 id=f"{shape}-{size}-{alpha}-{'aa' if factor > 1 else 'plain'}-{placement}")
+    for shape in SHAPES
+    for size in SIZES
+    for alpha in ["opaque", "translucent"]
+    for factor in [1, 2]
+    for placement in PLACEMENTS
+]
+
+
+@pytest.mark.parametrize(("shape", "size", "alpha", "factor", "placement"), CASES)
+def test_markers_draw_one_marker_moved_to_each_centre(shape, size, alpha, factor, placement):
+    color = OPAQUE if alpha == "opaque" else TRANSLUCENT
+    reach = int(SIZES[size] * factor) // 2 + 1
+    x, rows, phase = centres_of(placement, reach, factor, np.random.default_rng(len(placement) * 7 + factor))
+    frame = drawn(shape, SIZES[size], color, factor, x, rows, phase)
+    want = expected(shape, SIZES[size], color, factor, x, rows)
+    differ = np.argwhere(np.any(frame != want, axis=2))
+    assert differ.size == 0, f"{len(differ)} pixels differ, first at (row, column) {differ[:5].tolist()}"
