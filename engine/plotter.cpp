@@ -40,14 +40,14 @@ Plotter::~Plotter() {
 }
 
 void Plotter::start() {
-    journal(&state_->journal, "start");
+    journal(state_->journal.get(), "start");
     // There is no window: starting renders the chart once and returns.
     renderFrame(*state_, std::nullopt);
 }
 
 std::tuple<std::vector<uint8_t>, int, int> Plotter::_grabFrameBuffer(std::optional<int> row,
                                                                      std::optional<int> col) {
-    journal(&state_->journal, "_grabFrameBuffer", "row", row, "col", col);
+    journal(state_->journal.get(), "_grabFrameBuffer", "row", row, "col", col);
     if (row.has_value() != col.has_value())
         throw std::invalid_argument("row and col must be given together");
     std::optional<Region> region;
@@ -63,28 +63,28 @@ std::tuple<std::vector<uint8_t>, int, int> Plotter::_grabFrameBuffer(std::option
 }
 
 void Plotter::setBackgroundColor(std::vector<float> color) {
-    journal(&state_->journal, "setBackgroundColor", "color", color);
+    journal(state_->journal.get(), "setBackgroundColor", "color", color);
     state_->background = std::move(color);
 }
 
 void Plotter::setCameraSettings(CameraSettings settings, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "setCameraSettings", "settings", settings, "linked_subplot_idx",
+    journal(state_->journal.get(), "setCameraSettings", "settings", settings, "linked_subplot_idx",
             linked_subplot_idx);
     state_->camera = settings;
 }
 
 void Plotter::setCrosshairSettings(CrosshairSettings settings) {
-    journal(&state_->journal, "setCrosshairSettings", "settings", settings);
+    journal(state_->journal.get(), "setCrosshairSettings", "settings", settings);
     state_->crosshair = std::move(settings);
 }
 
 void Plotter::setDrawLineSettings(DrawLineSettings settings) {
-    journal(&state_->journal, "setDrawLineSettings", "settings", settings);
+    journal(state_->journal.get(), "setDrawLineSettings", "settings", settings);
     state_->draw_line = std::move(settings);
 }
 
 void Plotter::setHoverValueSettings(HoverValueSettings settings) {
-    journal(&state_->journal, "setHoverValueSettings", "settings", settings);
+    journal(state_->journal.get(), "setHoverValueSettings", "settings", settings);
     state_->hover = std::move(settings);
 }
 
@@ -101,43 +101,43 @@ template <typename Axis> AxisStyle axisStyle(const Axis &s) {
 } // namespace
 
 void Plotter::setXAxisSettings(XAxisSettings settings, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "setXAxisSettings", "settings", settings, "linked_subplot_idx",
+    journal(state_->journal.get(), "setXAxisSettings", "settings", settings, "linked_subplot_idx",
             linked_subplot_idx);
     state_->pane(linked_subplot_idx.value_or(0)).x_axis = axisStyle(settings);
 }
 
 void Plotter::setYAxisSettings(YAxisSettings settings, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "setYAxisSettings", "settings", settings, "linked_subplot_idx",
+    journal(state_->journal.get(), "setYAxisSettings", "settings", settings, "linked_subplot_idx",
             linked_subplot_idx);
     state_->pane(linked_subplot_idx.value_or(0)).y_axis = axisStyle(settings);
 }
 
 void Plotter::setXLabel(std::string text, std::optional<AxisLabelSettings> settings) {
-    journal(&state_->journal, "setXLabel", "text", text, "settings", settings);
+    journal(state_->journal.get(), "setXLabel", "text", text, "settings", settings);
     state_->activeSubplot().x_label = std::move(text);
 }
 
 void Plotter::setYLabel(std::string text, std::optional<AxisLabelSettings> settings) {
-    journal(&state_->journal, "setYLabel", "text", text, "settings", settings);
+    journal(state_->journal.get(), "setYLabel", "text", text, "settings", settings);
     state_->activeSubplot().y_label = std::move(text);
 }
 
 void Plotter::setTitle(std::string text, std::optional<TitleLabelSettings> settings) {
-    journal(&state_->journal, "setTitle", "text", text, "settings", settings);
+    journal(state_->journal.get(), "setTitle", "text", text, "settings", settings);
     state_->activeSubplot().title = std::move(text);
 }
 
 void Plotter::setLegend(std::vector<std::string> label_names,
                         std::optional<LegendSettings> settings,
                         int linked_subplot_idx) {
-    journal(&state_->journal, "setLegend", "label_names", label_names, "settings", settings,
+    journal(state_->journal.get(), "setLegend", "label_names", label_names, "settings", settings,
             "linked_subplot_idx", linked_subplot_idx);
     // -1 names the last pane of the active subplot
     state_->pane(linked_subplot_idx).legend = std::move(label_names);
 }
 
 void Plotter::pinYAxis(bool on, std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "pinYAxis", "on", on, "linked_subplot_idx", linked_subplot_idx);
+    journal(state_->journal.get(), "pinYAxis", "on", on, "linked_subplot_idx", linked_subplot_idx);
     Pane &pane = state_->pane(linked_subplot_idx.value_or(0));
     pane.pinned = false;
     pane.pinned_range.reset();
@@ -151,7 +151,7 @@ void Plotter::pinYAxis(bool on, std::optional<int> linked_subplot_idx) {
 void Plotter::setYLimits(std::optional<double> min,
                          std::optional<double> max,
                          std::optional<int> linked_subplot_idx) {
-    journal(&state_->journal, "setYLimits", "min", min, "max", max, "linked_subplot_idx",
+    journal(state_->journal.get(), "setYLimits", "min", min, "max", max, "linked_subplot_idx",
             linked_subplot_idx);
     Pane &pane = state_->pane(linked_subplot_idx.value_or(0));
     pane.y_min = min;
@@ -159,25 +159,25 @@ void Plotter::setYLimits(std::optional<double> min,
 }
 
 void Plotter::setXLimits(std::optional<XLimit> min, std::optional<XLimit> max) {
-    journal(&state_->journal, "setXLimits", "min", min, "max", max);
+    journal(state_->journal.get(), "setXLimits", "min", min, "max", max);
     Subplot &subplot = state_->activeSubplot();
     subplot.x_min = std::move(min);
     subplot.x_max = std::move(max);
 }
 
 void Plotter::linkYAxis(bool on) {
-    journal(&state_->journal, "linkYAxis", "on", on);
+    journal(state_->journal.get(), "linkYAxis", "on", on);
     state_->y_axes_linked = on;
 }
 
 void Plotter::addSubplot(int row, int col, int row_span, int col_span) {
-    journal(&state_->journal, "addSubplot", "row", row, "col", col, "row_span", row_span,
+    journal(state_->journal.get(), "addSubplot", "row", row, "col", col, "row_span", row_span,
             "col_span", col_span);
     state_->addSubplot(row, col, row_span, col_span);
 }
 
 void Plotter::setActiveSubplot(int row, int col) {
-    journal(&state_->journal, "setActiveSubplot", "row", row, "col", col);
+    journal(state_->journal.get(), "setActiveSubplot", "row", row, "col", col);
     Subplot *subplot = state_->findSubplot(row, col);
     if (subplot == nullptr)
         throw std::out_of_range("no subplot at row " + std::to_string(row) + ", col " +
@@ -186,14 +186,15 @@ void Plotter::setActiveSubplot(int row, int col) {
 }
 
 void Plotter::resize(int width, int height) {
-    journal(&state_->journal, "resize", "width", width, "height", height);
+    journal(state_->journal.get(), "resize", "width", width, "height", height);
     checkFrameSize(width, height);
     state_->args.width = width;
     state_->args.height = height;
 }
 
 void Plotter::addLinkedSubplot(double height_as_proportion) {
-    journal(&state_->journal, "addLinkedSubplot", "height_as_proportion", height_as_proportion);
+    journal(state_->journal.get(), "addLinkedSubplot", "height_as_proportion",
+            height_as_proportion);
     auto &panes = state_->activeSubplot().panes;
     if (height_as_proportion > 0.0 && height_as_proportion < 1.0) {
         // the new pane takes that share of the subplot's height from the others
@@ -210,7 +211,7 @@ void Plotter::addLinkedSubplot(double height_as_proportion) {
 }
 
 void Plotter::resizeLinkedSubplots(std::vector<double> y_heights) {
-    journal(&state_->journal, "resizeLinkedSubplots", "y_heights", y_heights);
+    journal(state_->journal.get(), "resizeLinkedSubplots", "y_heights", y_heights);
     auto &panes = state_->activeSubplot().panes;
     for (size_t i = 0; i < panes.size() && i < y_heights.size(); ++i)
         panes[i].proportion = y_heights[i];
@@ -227,8 +228,8 @@ void Plotter::candlestick(const float *open,
                           std::optional<DatesRef> dates,
                           std::optional<CandlestickSettings> settings,
                           int linked_subplot_idx) {
-    journal(&state_->journal, "candlestick", "open", open, "open_count", open_count, "high", high,
-            "high_count", high_count, "low", low, "low_count", low_count, "close", close,
+    journal(state_->journal.get(), "candlestick", "open", open, "open_count", open_count, "high",
+            high, "high_count", high_count, "low", low, "low_count", low_count, "close", close,
             "close_count", close_count, "dates", dates, "settings", settings, "linked_subplot_idx",
             linked_subplot_idx);
     if (!settings)
@@ -247,7 +248,7 @@ void Plotter::line(const float *y,
                    std::optional<DatesRef> dates,
                    std::optional<LineSettings> settings,
                    int linked_subplot_idx) {
-    journal(&state_->journal, "line", "y", y, "y_count", y_count, "dates", dates, "settings",
+    journal(state_->journal.get(), "line", "y", y, "y_count", y_count, "dates", dates, "settings",
             settings, "linked_subplot_idx", linked_subplot_idx);
     if (!settings)
         throw std::invalid_argument("line settings are required");
@@ -260,7 +261,7 @@ void Plotter::bar(const float *y,
                   std::optional<DatesRef> dates,
                   std::optional<BarSettings> settings,
                   int linked_subplot_idx) {
-    journal(&state_->journal, "bar", "y", y, "y_count", y_count, "dates", dates, "settings",
+    journal(state_->journal.get(), "bar", "y", y, "y_count", y_count, "dates", dates, "settings",
             settings, "linked_subplot_idx", linked_subplot_idx);
     if (!settings)
         throw std::invalid_argument("bar settings are required");
@@ -281,9 +282,9 @@ void addScatter(Plotter::State &state,
                 size_t y_count,
                 std::optional<ScatterSettings> &settings,
                 int linked_subplot_idx) {
-    journal(&state.journal, "scatter", "x_alternative", x_alternative, "x", x_address, "x_count",
-            x_count, "y", y, "y_count", y_count, "settings", settings, "linked_subplot_idx",
-            linked_subplot_idx);
+    journal(state.journal.get(), "scatter", "x_alternative", x_alternative, "x", x_address,
+            "x_count", x_count, "y", y, "y_count", y_count, "settings", settings,
+            "linked_subplot_idx", linked_subplot_idx);
     if (!settings)
         throw std::invalid_argument("scatter settings are required");
     state.pane(linked_subplot_idx)

@@ -2,13 +2,12 @@
 // by address: the caller keeps them alive and they are read at render time.
 #pragma once
 
-#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "journal.h"
 #include "mirovanta.h"
 
 namespace mirovanta {
@@ -86,6 +85,14 @@ struct Grid {
     int rows = 1, cols = 1;
 };
 
+// The calls a plotter received, kept by the test hooks (test_hooks/): the
+// state carries it without seeing inside, so that it needs no test header.
+struct CallJournal;
+CallJournal *newCallJournal();
+struct CallJournalDeleter {
+    void operator()(CallJournal *journal) const;
+};
+
 } // namespace mirovanta
 
 // Nested in an exported class, the state would be exported with it: it is
@@ -101,7 +108,8 @@ struct __attribute__((visibility("hidden"))) Plotter::State {
     std::optional<CrosshairSettings> crosshair;
     std::optional<DrawLineSettings> draw_line;
     std::optional<HoverValueSettings> hover;
-    std::deque<mirovanta_journal::Entry> journal;
+    std::unique_ptr<mirovanta::CallJournal, mirovanta::CallJournalDeleter> journal{
+        mirovanta::newCallJournal()};
 
     // A pass over every subplot: a frame takes it once for all its subplots.
     mirovanta::Grid grid() const;

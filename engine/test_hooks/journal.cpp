@@ -6,6 +6,22 @@
 #include "journal_values.h"
 #include "state.h"
 
+namespace mirovanta {
+
+struct CallJournal {
+    std::deque<mirovanta_journal::Entry> entries;
+};
+
+CallJournal *newCallJournal() {
+    return new CallJournal;
+}
+
+void CallJournalDeleter::operator()(CallJournal *journal) const {
+    delete journal;
+}
+
+} // namespace mirovanta
+
 namespace mirovanta_journal {
 
 namespace {
@@ -42,11 +58,11 @@ std::optional<ArmedFailure> g_armed;
 } // namespace
 
 const std::deque<Entry> &entries(const Plotter &plotter) {
-    return internal::stateOf(plotter).journal;
+    return internal::stateOf(plotter).journal->entries;
 }
 
 void clear(Plotter &plotter) {
-    internal::stateOf(plotter).journal.clear();
+    internal::stateOf(plotter).journal->entries.clear();
 }
 
 const Entry &lastConstruction() {
@@ -87,13 +103,13 @@ void countDestruction() {
     ++g_destroyed;
 }
 
-void record(std::deque<Entry> *journal, Entry entry) {
+void record(mirovanta::CallJournal *journal, Entry entry) {
     if (journal == nullptr) {
         g_last_construction = std::move(entry);
     } else {
-        if (journal->size() == kJournalCapacity)
-            journal->pop_front();
-        journal->push_back(std::move(entry));
+        if (journal->entries.size() == kJournalCapacity)
+            journal->entries.pop_front();
+        journal->entries.push_back(std::move(entry));
     }
 }
 

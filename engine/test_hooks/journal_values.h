@@ -24,7 +24,7 @@ inline Plotter::State &stateOf(const Plotter &plotter) {
 void countConstruction();
 void countDestruction();
 // Appends to the journal (nullptr: the process-wide construction record).
-void record(std::deque<Entry> *journal, Entry entry);
+void record(mirovanta::CallJournal *journal, Entry entry);
 void throwIfArmed();
 
 inline Value toValue(bool b) {
@@ -118,7 +118,7 @@ bool enabled();
 // Journals a call as it arrives (the entry is only built while journalling
 // is on), then throws the armed failure, if any.
 template <typename... Args>
-inline void journal(std::deque<Entry> *journal, const char *call, const Args &...args) {
+inline void journal(mirovanta::CallJournal *journal, const char *call, const Args &...args) {
     if (enabled())
         record(journal, entry(call, args...));
     throwIfArmed();
