@@ -13,7 +13,7 @@
 
 Times are the best of several runs, measured in this run. Prints figures only.
 
-    pip install -r bench/requirements.txt && python bench/render.py
+    pip install -r requirements-build.txt -r bench/requirements.txt && python bench/render.py
 """
 
 import argparse
