@@ -51,8 +51,8 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
     auto bar = [&](int x0, int x1, float lo, float hi) {
         const double top = std::min(base, clampTo(frame.yAt(hi), frame.rect, true));
         const double bottom = std::max(base, clampTo(frame.yAt(lo), frame.rect, true));
-        const int y0 = toPixel(top);
-        canvas.fillRect(x0, y0, x1, std::max(y0 + 1, toPixel(bottom)), color);
+        const int y0 = roundToPixel(top);
+        canvas.fillRect(x0, y0, x1, std::max(y0 + 1, roundToPixel(bottom)), color);
     };
     if (frame.perColumn()) {
         for (size_t c = 0; c < p.columns.size(); ++c) {
@@ -70,8 +70,8 @@ void drawBars(const BarSeries &s, const PreparedSeries &p, const PaneFrame &fram
         if (!finite(v))
             continue;
         const double xc = frame.xAt(i);
-        const int x0 = toPixel(xc - width / 2.0);
-        bar(x0, std::max(x0 + 1, toPixel(xc + width / 2.0)), v, v);
+        const int x0 = roundToPixel(xc - width / 2.0);
+        bar(x0, std::max(x0 + 1, roundToPixel(xc + width / 2.0)), v, v);
     }
 }
 

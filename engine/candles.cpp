@@ -37,7 +37,7 @@ void drawCandle(Canvas &canvas,
                 float low,
                 float close,
                 Rgba color) {
-    auto row = [&](float v) { return toPixel(clampTo(frame.yAt(v), frame.rect, true)); };
+    auto row = [&](float v) { return roundToPixel(clampTo(frame.yAt(v), frame.rect, true)); };
     const int body_top = row(std::max(open, close));
     const int body_bottom = std::max(body_top + 1, row(std::min(open, close)));
     canvas.fillRect(x.body0, body_top, x.body1, body_bottom, color);
@@ -133,12 +133,12 @@ void drawCandles(const CandlestickSeries &s,
             continue;
         const double xc = frame.xAt(i);
         CandleColumns x;
-        x.body0 = toPixel(xc - body / 2.0);
-        x.body1 = std::max(x.body0 + 1, toPixel(xc + body / 2.0));
-        x.wick0 = toPixel(xc - frame.scale / 2.0);
+        x.body0 = roundToPixel(xc - body / 2.0);
+        x.body1 = std::max(x.body0 + 1, roundToPixel(xc + body / 2.0));
+        x.wick0 = roundToPixel(xc - frame.scale / 2.0);
         x.wick1 = x.wick0 + frame.scale;
-        x.cap0 = toPixel(xc - cap / 2.0);
-        x.cap1 = std::max(x.cap0 + 1, toPixel(xc + cap / 2.0));
+        x.cap0 = roundToPixel(xc - cap / 2.0);
+        x.cap1 = std::max(x.cap0 + 1, roundToPixel(xc + cap / 2.0));
         const float o = s.open.data[k], c = s.close.data[k];
         drawCandle(canvas, frame, mode, x, o, s.high.data[k], s.low.data[k], c, c >= o ? up : down);
     }

@@ -27,7 +27,7 @@ bool uniformBlock(const uint8_t *p, size_t stride, int factor) {
 
 Stroke strokeOf(double width) {
     if (width >= 1.0)
-        return {std::min(toPixel(width), 1 << 16), 1.0};
+        return {std::min(roundToPixel(width), 1 << 16), 1.0};
     return {1, width > 0.0 ? width : 0.0};
 }
 
@@ -88,7 +88,7 @@ std::vector<int>
 Canvas::depths(const std::vector<double> &at, int pixels, int from, int to) const {
     std::vector<int> steps(static_cast<size_t>(to - from) + 1, 0);
     for (double a : at) {
-        const int start = toPixel(a - pixels / 2.0);
+        const int start = roundToPixel(a - pixels / 2.0);
         const int lo = std::max(start, from), hi = std::min(start + pixels, to);
         if (lo < hi) {
             ++steps[static_cast<size_t>(lo - from)];

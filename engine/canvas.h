@@ -20,7 +20,7 @@ namespace mirovanta {
 // come from panes without width or values far outside the y range: they only
 // need to stay far off, so they are clamped first and NaN goes to the far left
 // or top.
-inline int toPixel(double v) {
+inline int roundToPixel(double v) {
     if (!(v > -1e9))
         return -1000000000;
     if (v > 1e9)

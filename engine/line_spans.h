@@ -43,8 +43,8 @@ public:
             if (lo_[i] > hi_[i])
                 continue;
             const int x = rect.x0 + static_cast<int>(i);
-            const int y0 = toPixel(lo_[i] - half);
-            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, toPixel(hi_[i] + half)), c);
+            const int y0 = roundToPixel(lo_[i] - half);
+            canvas.fillRect(x, y0, x + 1, std::max(y0 + 1, roundToPixel(hi_[i] + half)), c);
         }
     }
 

@@ -145,12 +145,12 @@ public:
         }
         const double r = std::min(size, 1e5) / 2.0;
         const double thickness = std::max(1.0, std::min(size, 1e5) / 5.0);
-        // The formulas round with `toPixel`, half away from zero, so they
+        // The formulas round with `roundToPixel`, half away from zero, so they
         // are worked out around a centre far enough right and down that
         // every edge is positive, as on a canvas, and then moved to 0.
         constexpr int kOrigin = 1 << 18;
         const double c = kOrigin + 0.5;
-        const int top = toPixel(c - r), bottom = std::max(top + 1, toPixel(c + r));
+        const int top = roundToPixel(c - r), bottom = std::max(top + 1, roundToPixel(c + r));
         for (int y = top; y < bottom; ++y) {
             const double dy = y + 0.5 - c; // from the centre to this row's middle
             double half = 0.0;
@@ -167,8 +167,8 @@ public:
             case Marker::Cross: {
                 // two diagonals: one run each, or one run where they meet
                 const double t = thickness / 2.0, left = c - std::fabs(dy), right = c + std::fabs(dy);
-                const int a0 = toPixel(left - t), a1 = toPixel(left + t);
-                const int b0 = toPixel(right - t), b1 = toPixel(right + t);
+                const int a0 = roundToPixel(left - t), a1 = roundToPixel(left + t);
+                const int b0 = roundToPixel(right - t), b1 = roundToPixel(right + t);
                 if (a1 >= b0) {
                     add(y - kOrigin, a0 - kOrigin, std::max(b1, a0 + 1) - kOrigin);
                 } else {
@@ -178,8 +178,8 @@ public:
                 continue;
             }
             }
-            const int x0 = toPixel(c - half);
-            add(y - kOrigin, x0 - kOrigin, std::max(x0 + 1, toPixel(c + half)) - kOrigin);
+            const int x0 = roundToPixel(c - half);
+            add(y - kOrigin, x0 - kOrigin, std::max(x0 + 1, roundToPixel(c + half)) - kOrigin);
         }
         finish();
     }
