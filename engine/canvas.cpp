@@ -7,19 +7,6 @@ namespace mirovanta {
 
 namespace {
 
-uint8_t toByte(float component) {
-    if (!(component > 0.0f)) // NaN too
-        return 0;
-    if (component >= 1.0f)
-        return 255;
-    return static_cast<uint8_t>(std::lround(component * 255.0f));
-}
-
-// x / 255 rounded, for x in 0..255*255
-inline uint32_t div255(uint32_t x) {
-    return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
-
 // Whether the factor x factor pixels from p (rows `stride` bytes apart) are
 // all alike.
 bool uniformBlock(const uint8_t *p, size_t stride, int factor) {
@@ -40,23 +27,8 @@ bool uniformBlock(const uint8_t *p, size_t stride, int factor) {
 
 Stroke strokeOf(double width) {
     if (width >= 1.0)
-        return {std::min(toPixel(width), 1 << 16), 1.0};
+        return {std::min(roundToPixel(width), 1 << 16), 1.0};
     return {1, width > 0.0 ? width : 0.0};
-}
-
-Rgba toRgba(const std::vector<float> &c, Rgba fallback) {
-    if (c.size() < 3)
-        return fallback;
-    return {toByte(c[0]), toByte(c[1]), toByte(c[2]), c.size() >= 4 ? toByte(c[3]) : uint8_t{255}};
-}
-
-Rgba withCoverage(Rgba color, double coverage) {
-    if (coverage >= 1.0)
-        return color;
-    if (!(coverage > 0.0))
-        return {color.r, color.g, color.b, 0};
-    color.a = static_cast<uint8_t>(std::lround(color.a * coverage));
-    return color;
 }
 
 Canvas::Canvas(Rect area, Rgba fill) : area_(area), clip_(area) {
@@ -78,66 +50,6 @@ Canvas::Canvas(Rect area, Rgba fill) : area_(area), clip_(area) {
         left -= n;
     }
 }
-
-namespace {
-
-// Blending one colour over pixels.
-struct Blend {
-    explicit Blend(Rgba c) : a(c.a), keep(255u - c.a), r(c.r * a), g(c.g * a), b(c.b * a) {}
-    void over(uint8_t *p) const {
-        p[0] = static_cast<uint8_t>(div255(r + p[0] * keep));
-        p[1] = static_cast<uint8_t>(div255(g + p[1] * keep));
-        p[2] = static_cast<uint8_t>(div255(b + p[2] * keep));
-        p[3] = static_cast<uint8_t>(a + div255(p[3] * keep));
-    }
-    uint32_t a, keep, r, g, b;
-};
-
-// A pixel blended `times` times over with one colour. Rounding makes that no
-// single blend, so the results are kept for the last few pixel values met:
-// runs of equal pixels, as a pane's background is between grid lines, cost
-// one look-up a pixel.
-// Each channel's blend is a non-decreasing map of the channel's value, so
-// blending again and again settles on a value that blending keeps, after at
-// most 255 steps: from there on, any number of blends gives that value.
-class RepeatedBlend {
-public:
-    explicit RepeatedBlend(Rgba color) : blend_(color) {}
-    void over(uint8_t *p, size_t times) {
-        uint32_t value;
-        std::memcpy(&value, p, 4);
-        Results *kept = kept_;
-        while (kept != kept_ + kKept && !(!kept->blends.empty() && kept->blends.front() == value))
-            ++kept;
-        if (kept == kept_ + kKept) { // the least recently started gives way
-            kept = &kept_[next_];
-            next_ = (next_ + 1) % kKept;
-            kept->blends.assign(1, value);
-            kept->settled = false;
-        }
-        std::vector<uint32_t> &blends = kept->blends;
-        while (!kept->settled && blends.size() <= times) {
-            uint32_t blended = blends.back();
-            blend_.over(reinterpret_cast<uint8_t *>(&blended));
-            kept->settled = blended == blends.back();
-            if (!kept->settled)
-                blends.push_back(blended);
-        }
-        std::memcpy(p, &blends[std::min(times, blends.size() - 1)], 4);
-    }
-
-private:
-    struct Results {
-        std::vector<uint32_t> blends; // a pixel blended 0, 1, 2, ... times
-        bool settled = false;         // whether blending the last again keeps it
-    };
-    static constexpr size_t kKept = 4;
-    Blend blend_;
-    Results kept_[kKept];
-    size_t next_ = 0;
-};
-
-} // namespace
 
 uint8_t *Canvas::pixelAt(int x, int y) {
     const size_t stride = static_cast<size_t>(area_.width()) * 4;
@@ -176,7 +88,7 @@ std::vector<int>
 Canvas::depths(const std::vector<double> &at, int pixels, int from, int to) const {
     std::vector<int> steps(static_cast<size_t>(to - from) + 1, 0);
     for (double a : at) {
-        const int start = toPixel(a - pixels / 2.0);
+        const int start = roundToPixel(a - pixels / 2.0);
         const int lo = std::max(start, from), hi = std::min(start + pixels, to);
         if (lo < hi) {
             ++steps[static_cast<size_t>(lo - from)];

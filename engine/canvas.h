@@ -1,12 +1,17 @@
-// An RGBA pixel buffer with integer-pixel, clipped, alpha-blended fills. Every
-// shape the chart needs is drawn as runs of pixels along rows or columns, so
-// nothing here knows about charts.
+// The pixel buffer: RGBA pixels in a rectangle of a larger picture, a clip,
+// and the calls that draw into it (filled rectangles, row and column strokes,
+// a colour blended a counted number of times per pixel), and the downsampling
+// of a supersampled picture. Shapes reach it as runs of pixels along rows or
+// columns; the series and markers work them out. Colour and blending are in
+// colour.h.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "colour.h"
 
 namespace mirovanta {
 
@@ -15,7 +20,7 @@ namespace mirovanta {
 // come from panes without width or values far outside the y range: they only
 // need to stay far off, so they are clamped first and NaN goes to the far left
 // or top.
-inline int toPixel(double v) {
+inline int roundToPixel(double v) {
     if (!(v > -1e9))
         return -1000000000;
     if (v > 1e9)
@@ -26,17 +31,6 @@ inline int toPixel(double v) {
     const double rest = v - i;
     return i + static_cast<int>(rest >= 0.5) - static_cast<int>(rest <= -0.5);
 }
-
-struct Rgba {
-    uint8_t r = 0, g = 0, b = 0, a = 0;
-};
-
-// Colours arrive as RGBA components in 0..1; fewer than three components
-// mean "use the default", a missing alpha means opaque.
-Rgba toRgba(const std::vector<float> &components, Rgba fallback);
-// The colour with its alpha scaled by coverage (0..1), for strokes thinner
-// than a pixel.
-Rgba withCoverage(Rgba color, double coverage);
 
 // A stroke `width` pixels wide is drawn this many whole pixels wide, and a
 // stroke narrower than a pixel as one pixel of partial coverage.

@@ -138,9 +138,9 @@ std::vector<Rect> stackPanes(const Rect &plot, const std::vector<Pane> &panes) {
     std::vector<Rect> rects;
     double above = 0.0;
     for (double w : weights) {
-        const int y0 = plot.y0 + toPixel(height * above / total);
+        const int y0 = plot.y0 + roundToPixel(height * above / total);
         above += w;
-        const int y1 = plot.y0 + toPixel(height * above / total);
+        const int y1 = plot.y0 + roundToPixel(height * above / total);
         rects.push_back(Rect{plot.x0, y0, plot.x1, y1});
     }
     return rects;

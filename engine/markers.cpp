@@ -145,12 +145,12 @@ public:
         }
         const double r = std::min(size, 1e5) / 2.0;
         const double thickness = std::max(1.0, std::min(size, 1e5) / 5.0);
-        // The formulas round with `toPixel`, half away from zero, so they
+        // The formulas round with `roundToPixel`, half away from zero, so they
         // are worked out around a centre far enough right and down that
         // every edge is positive, as on a canvas, and then moved to 0.
         constexpr int kOrigin = 1 << 18;
         const double c = kOrigin + 0.5;
-        const int top = toPixel(c - r), bottom = std::max(top + 1, toPixel(c + r));
+        const int top = roundToPixel(c - r), bottom = std::max(top + 1, roundToPixel(c + r));
         for (int y = top; y < bottom; ++y) {
             const double dy = y + 0.5 - c; // from the centre to this row's middle
             double half = 0.0;
@@ -167,8 +167,8 @@ public:
             case Marker::Cross: {
                 // two diagonals: one run each, or one run where they meet
                 const double t = thickness / 2.0, left = c - std::fabs(dy), right = c + std::fabs(dy);
-                const int a0 = toPixel(left - t), a1 = toPixel(left + t);
-                const int b0 = toPixel(right - t), b1 = toPixel(right + t);
+                const int a0 = roundToPixel(left - t), a1 = roundToPixel(left + t);
+                const int b0 = roundToPixel(right - t), b1 = roundToPixel(right + t);
                 if (a1 >= b0) {
                     add(y - kOrigin, a0 - kOrigin, std::max(b1, a0 + 1) - kOrigin);
                 } else {
@@ -178,8 +178,8 @@ public:
                 continue;
             }
             }
-            const int x0 = toPixel(c - half);
-            add(y - kOrigin, x0 - kOrigin, std::max(x0 + 1, toPixel(c + half)) - kOrigin);
+            const int x0 = roundToPixel(c - half);
+            add(y - kOrigin, x0 - kOrigin, std::max(x0 + 1, roundToPixel(c + half)) - kOrigin);
         }
         finish();
     }
@@ -320,7 +320,7 @@ void paintBits(Canvas &canvas, const Rect &clip, BitRows &covered, Rgba color) {
 
 // The pixels of the clip that some sprite covers around the occupied
 // centres. A run [a, b) of sprite row dy puts pixel x of row py + dy under
-// every centre in [x - b + 1, x - a] of row py: that is the centre row's bits
+// every centre in [x - b + 1, x - a + 1) of row py: that is the centre row's bits
 // OR-ed over a window of b - a, read from an offset. Windows of a power of
 // two come from doubling (bits | bits shifted by 1, by 2, by 4...); any other
 // length is two overlapping windows of the power of two below it. So each
@@ -412,7 +412,7 @@ void drawOpaque(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Can
 
 // How many markers cover each pixel of the clip, from the number centred in
 // each cell. A run [a, b) of sprite row dy adds to pixel x of row py + dy the
-// markers centred in [x - b + 1, x - a] of row py: a difference of two
+// markers centred in [x - b + 1, x - a + 1) of row py: a difference of two
 // running sums of that row. Each sprite row costs at most the clip's width
 // (the columns that the row's markers reach), for each occupied centre row.
 // Counts add in unsigned arithmetic: a sum stays exact while the number of
@@ -431,12 +431,13 @@ void spreadCounts(const Sprite &sprite, const Rect &clip, const CentreGrid &g,
         }
         if (any == 0)
             continue;
-        // the first and the last occupied cells of the row
-        int first = 0, last = g.width - 1;
-        while (row[first] == 0)
-            ++first;
-        while (row[last] == 0)
-            --last;
+        // the cells [occupiedBegin, occupiedEnd) of the row, from the first
+        // occupied one to the last
+        int occupiedBegin = 0, occupiedEnd = g.width;
+        while (row[occupiedBegin] == 0)
+            ++occupiedBegin;
+        while (row[occupiedEnd - 1] == 0)
+            --occupiedEnd;
         const int py = g.y0 + gy;
         const int from = std::max(sprite.top, clip.y0 - py);
         const int to = std::min(sprite.bottom, clip.y1 - py);
@@ -445,8 +446,8 @@ void spreadCounts(const Sprite &sprite, const Rect &clip, const CentreGrid &g,
             for (const Run *run = sprite.rowBegin(dy); run != sprite.rowEnd(dy); ++run) {
                 // pixel x takes the cells [x + shift, x + shift + length)
                 const int shift = sprite.right - run->x1, length = run->x1 - run->x0;
-                const int begin = std::max(0, first - shift - length + 1);
-                const int end = std::min(clip.width(), last - shift + 1);
+                const int begin = std::max(0, occupiedBegin - shift - length + 1);
+                const int end = std::min(clip.width(), occupiedEnd - shift);
                 const uint32_t *low = sums.data() + shift;
                 const uint32_t *high = low + length;
                 for (int x = begin; x < end; ++x)

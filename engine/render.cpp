@@ -134,7 +134,7 @@ void drawPane(Canvas &canvas,
         const double length = static_cast<double>(style.tick_size) * subplot.plot.height();
         if (!std::isfinite(length))
             return 1;
-        return std::clamp(toPixel(length), 1, 65536);
+        return std::clamp(roundToPixel(length), 1, 65536);
     };
     if (ys.show_ticks) {
         const int length = tickLength(ys);

@@ -1,0 +1,168 @@
+// The reductions of a series' values: the least and the greatest value of a
+// run of indices, in lanes, and the pixel columns that gather runs of indices.
+// The series kinds measure their extents through them. Kept inline: they run
+// once per pixel column, inside the kinds' loops.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "chart.h"
+
+namespace mirovanta {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+inline bool finite(float v) {
+    return std::fabs(v) <= FLT_MAX;
+}
+
+// The x positions of series indices in view.
+struct IndexRange {
+    long long first = 0, last = -1;
+};
+
+inline IndexRange visible(const PaneFrame &frame, size_t count) {
+    return {std::max(frame.x.first, 0LL),
+            std::min(frame.x.last, static_cast<long long>(count) - 1)};
+}
+
+// Calls `fn(column, begin, end)` for each pixel column of the pane with the
+// series indices [begin, end) whose slots are centred in it.
+template <typename Fn> void forEachColumn(const PaneFrame &frame, IndexRange range, Fn fn) {
+    const int width = frame.rect.width();
+    if (width <= 0 || range.last < range.first)
+        return;
+    auto bound = [&](long long column) {
+        return std::clamp(frame.firstInColumn(column), range.first, range.last + 1);
+    };
+    long long begin = bound(0);
+    for (int c = 0; c < width && begin <= range.last; ++c) {
+        const long long end = bound(c + 1);
+        if (end > begin)
+            fn(c, static_cast<size_t>(begin), static_cast<size_t>(end));
+        begin = end;
+    }
+}
+
+// Min and max are reduced in lanes that the compiler keeps in vector
+// registers, with no branch per element. Min and max of finite floats are the
+// same in any order, so this gives what a plain loop gives; a run that holds a
+// NaN or an infinity is reported as such and left to the exact element-by-
+// element path.
+constexpr size_t kLanes = 16;
+
+struct Extent {
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    bool finite = true;
+};
+
+// The lowest of `low` and the highest of `high` over [begin, end), and whether
+// every value there of `low`, `high` and the `others` is finite.
+template <size_t Others>
+inline Extent extentOf(const float *low,
+                       const float *high,
+                       const std::array<const float *, Others> &others,
+                       size_t begin,
+                       size_t end) {
+    float lo[kLanes], hi[kLanes], nan[kLanes]; // nan: 0 while every value is finite
+    for (size_t k = 0; k < kLanes; ++k) {
+        lo[k] = HUGE_VALF;
+        hi[k] = -HUGE_VALF;
+        nan[k] = 0.0f;
+    }
+    auto take = [&](size_t k, size_t i) {
+        const float l = low[i], h = high[i];
+        // v - v is 0 for a finite v and NaN otherwise: IEEE arithmetic, which
+        // -ffast-math would fold away
+        float zero = (l - l) + (h - h);
+        for (const float *other : others)
+            zero += other[i] - other[i];
+        nan[k] += zero;
+        lo[k] = l < lo[k] ? l : lo[k];
+        hi[k] = h > hi[k] ? h : hi[k];
+    };
+    size_t i = begin;
+    for (; i + kLanes <= end; i += kLanes)
+        for (size_t k = 0; k < kLanes; ++k)
+            take(k, i + k);
+    for (size_t k = 0; i < end; ++i, ++k)
+        take(k, i);
+    Extent e;
+    float zero = 0.0f;
+    for (size_t k = 0; k < kLanes; ++k) {
+        e.lo = lo[k] < e.lo ? lo[k] : e.lo;
+        e.hi = hi[k] > e.hi ? hi[k] : e.hi;
+        zero += nan[k];
+    }
+    e.finite = zero == 0.0f;
+    return e;
+}
+
+// Folds the finite values of [begin, end) into lo and hi, given their extent.
+inline void
+finiteMinMax(const float *values, size_t begin, size_t end, const Extent &e, float &lo, float &hi) {
+    if (e.finite) {
+        lo = std::min(lo, e.lo);
+        hi = std::max(hi, e.hi);
+        return;
+    }
+    for (size_t i = begin; i < end; ++i) {
+        const float v = values[i];
+        if (finite(v)) {
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+}
+
+// The least and the greatest finite value of [begin, end), folded into lo
+// and hi. In lanes, one comparison each: a NaN fails both and is passed over
+// as it should be; an infinity is taken, and sends the run element by
+// element. 24 lanes: GCC 12 leaves this loop scalar at 16 lanes (4x slower),
+// and 24 keep the least and the greatest in 12 of SSE2's 16 registers.
+inline void foldFinite(const float *values, size_t begin, size_t end, float &lo, float &hi) {
+    constexpr size_t kRun = 24;
+    float least[kRun], greatest[kRun];
+    for (size_t k = 0; k < kRun; ++k) {
+        least[k] = HUGE_VALF;
+        greatest[k] = -HUGE_VALF;
+    }
+    auto take = [&](size_t k, float v) {
+        least[k] = v < least[k] ? v : least[k];
+        greatest[k] = v > greatest[k] ? v : greatest[k];
+    };
+    size_t i = begin;
+    for (; i + kRun <= end; i += kRun)
+        for (size_t k = 0; k < kRun; ++k)
+            take(k, values[i + k]);
+    for (size_t k = 0; i < end; ++i, ++k)
+        take(k, values[i]);
+    Extent e;
+    for (size_t k = 0; k < kRun; ++k) {
+        e.lo = least[k] < e.lo ? least[k] : e.lo;
+        e.hi = greatest[k] > e.hi ? greatest[k] : e.hi;
+    }
+    e.finite = e.lo > e.hi || (finite(e.lo) && finite(e.hi));
+    finiteMinMax(values, begin, end, e, lo, hi);
+}
+
+// The extent of the finite values in view, in chunks, so that a non-finite
+// value sends only its own chunk down the exact path.
+inline void measureValues(const float *values, PreparedSeries &p, const PaneFrame &frame) {
+    const IndexRange r = visible(frame, p.count);
+    if (r.last < r.first)
+        return;
+    float lo = HUGE_VALF, hi = -HUGE_VALF;
+    const size_t last = static_cast<size_t>(r.last) + 1;
+    constexpr size_t kChunk = 4096;
+    for (size_t begin = static_cast<size_t>(r.first); begin < last; begin += kChunk)
+        foldFinite(values, begin, std::min(last, begin + kChunk), lo, hi);
+    if (lo <= hi)
+        include(p.y_extent, lo, hi);
+}
+
+} // namespace mirovanta
