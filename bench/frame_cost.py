@@ -14,7 +14,6 @@ run that the engine draws cheaply, and prints the ratio:
     python bench/frame_cost.py
 """
 
-import argparse
 import datetime as dt
 import os
 import subprocess
@@ -23,7 +22,7 @@ import sys
 import numpy as np
 
 import quintarel
-from harness import compare, emit, row
+from harness import compare, row, run_rows
 
 WIDTH, HEIGHT = 800, 600
 
@@ -184,13 +183,5 @@ def rows(repeat):
     ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--repeat", type=int, default=7, help="alternating measurements of each side")
-    parser.add_argument("--json", action="store_true", help="rows for bench/run")
-    args, _ = parser.parse_known_args()  # bench/run's row selection does not concern this script
-    emit(rows(args.repeat))
-
-
 if __name__ == "__main__":
-    main()
+    run_rows(rows, __doc__)

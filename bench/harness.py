@@ -6,6 +6,7 @@ benchmark script run directly prints a table; run with --json it prints one
 JSON object per row for bench/run to collect.
 """
 
+import argparse
 import json
 import statistics
 import sys
@@ -134,3 +135,13 @@ def emit(rows):
             print(json.dumps(r))
     else:
         print_table(rows)
+
+
+def run_rows(rows, doc):
+    """The command line of a benchmark of alternating measurements: prints
+    rows(repeat) as a table, or as JSON lines for bench/run."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--repeat", type=int, default=7, help="alternating measurements of each side")
+    parser.add_argument("--json", action="store_true", help="rows for bench/run")
+    args, _ = parser.parse_known_args()  # bench/run's row selection does not concern this script
+    emit(rows(args.repeat))

@@ -8,12 +8,11 @@ pass over the data that fitting the y range needs anyway.
     python bench/line_cost.py
 """
 
-import argparse
 
 import numpy as np
 
 import quintarel
-from harness import calls_for, emit, per_call, row
+from harness import calls_for, per_call, row, run_rows
 
 WIDTH, HEIGHT = 800, 600
 
@@ -51,13 +50,5 @@ def rows(repeat):
     return [line_over_empty(10**7, repeat, "<= 1.5"), line_over_empty(10**6, repeat, "<= 1.5")]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--repeat", type=int, default=7, help="alternating measurements of each side")
-    parser.add_argument("--json", action="store_true", help="rows for bench/run")
-    args, _ = parser.parse_known_args()  # bench/run's row selection does not concern this script
-    emit(rows(args.repeat))
-
-
 if __name__ == "__main__":
-    main()
+    run_rows(rows, __doc__)

@@ -7,12 +7,11 @@ linearly with the subplots gives a ratio near 1.
     python bench/subplot_cost.py
 """
 
-import argparse
 
 import numpy as np
 
 import quintarel
-from harness import compare, emit
+from harness import compare, run_rows
 
 WIDTH, HEIGHT = 800, 600
 FEW, MANY = 1_000, 16_000
@@ -46,13 +45,5 @@ def rows(repeat):
     ]
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--repeat", type=int, default=7, help="alternating measurements of each side")
-    parser.add_argument("--json", action="store_true", help="rows for bench/run")
-    args, _ = parser.parse_known_args()  # bench/run's row selection does not concern this script
-    emit(rows(args.repeat))
-
-
 if __name__ == "__main__":
-    main()
+    run_rows(rows, __doc__)
