@@ -106,11 +106,29 @@ matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<Time
             match(i, dateIndex(*dates, x[i], false));
         return positions;
     }
+    const size_t mostly = count / 8; // descents of markers mostly in order
     size_t descents = 0;
-    for (size_t i = 1; i < count; ++i)
+    for (size_t i = 1; i < count && descents <= mostly; ++i)
         descents += x[i] < x[i - 1];
-    if (descents > count / 8) {
-        for (size_t i = 0; i < count; ++i)
+    if (descents > mostly) {
+        // Every search over all the dates takes the same steps, so a few run
+        // side by side: their loads overlap instead of waiting one on another.
+        constexpr size_t kLanes = 8;
+        size_t i = 0;
+        for (; i + kLanes <= count; i += kLanes) {
+            const TimePoint *at[kLanes];
+            for (size_t l = 0; l < kLanes; ++l)
+                at[l] = keys;
+            for (size_t m = n; m > 1;) {
+                const size_t half = m / 2;
+                for (size_t l = 0; l < kLanes; ++l)
+                    at[l] = at[l][half] < x[i + l] ? at[l] + half : at[l];
+                m -= half;
+            }
+            for (size_t l = 0; l < kLanes; ++l)
+                match(i + l, static_cast<size_t>(at[l] - keys) + (*at[l] < x[i + l]));
+        }
+        for (; i < count; ++i)
             match(i, firstNotBefore(keys, 0, n, x[i]));
         return positions;
     }
