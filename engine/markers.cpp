@@ -85,11 +85,12 @@ size_t firstNotBefore(const TimePoint *dates, size_t lo, size_t hi, TimePoint t)
 // it, if that date is the marker's. The pane's dates need not be in order:
 // then every marker takes `dateIndex`'s halving, whose answer is defined for
 // dates in any order. In order, every search finds the same date, so each
-// takes the search that suits the markers: markers mostly in date order, as a
-// series mostly is, start at the previous marker's answer and gallop away
-// from it (steps of 1, 2, 4, ... then halving the last step), a step or two
-// each; markers in random order would miss the gallop's guesses, and halve
-// all the dates without a branch.
+// block of markers takes the search that suits it: markers mostly in date
+// order, as a series mostly is, start at the previous marker's answer and
+// gallop away from it (steps of 1, 2, 4, ... then halving the last step), a
+// step or two each; markers in random order would miss the gallop's guesses,
+// and halve all the dates without a branch. The order is judged a block at a
+// time so that the markers are read from memory once.
 std::vector<long long>
 matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<TimePoint> *dates) {
     std::vector<long long> positions(count, -1);
@@ -106,55 +107,59 @@ matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<Time
             match(i, dateIndex(*dates, x[i], false));
         return positions;
     }
-    const size_t mostly = count / 8; // descents of markers mostly in order
-    size_t descents = 0;
-    for (size_t i = 1; i < count && descents <= mostly; ++i)
-        descents += x[i] < x[i - 1];
-    if (descents > mostly) {
-        // Every search over all the dates takes the same steps, so a few run
-        // side by side: their loads overlap instead of waiting one on another.
-        constexpr size_t kLanes = 8;
-        size_t i = 0;
-        for (; i + kLanes <= count; i += kLanes) {
-            const TimePoint *at[kLanes];
-            for (size_t l = 0; l < kLanes; ++l)
-                at[l] = keys;
-            for (size_t m = n; m > 1;) {
-                const size_t half = m / 2;
-                for (size_t l = 0; l < kLanes; ++l)
-                    at[l] = at[l][half] < x[i + l] ? at[l] + half : at[l];
-                m -= half;
-            }
-            for (size_t l = 0; l < kLanes; ++l)
-                match(i + l, static_cast<size_t>(at[l] - keys) + (*at[l] < x[i + l]));
-        }
-        for (; i < count; ++i)
-            match(i, firstNotBefore(keys, 0, n, x[i]));
-        return positions;
-    }
+    constexpr size_t kBlock = 256;
+    // Every search over all the dates takes the same steps, so a few run side
+    // by side: their loads overlap instead of waiting one on another.
+    constexpr size_t kLanes = 8;
     size_t at = 0; // the previous marker's answer
-    for (size_t i = 0; i < count; ++i) {
-        const TimePoint t = x[i];
-        size_t lo, hi; // the answer lies in [lo, hi]
-        if (at < n && keys[at] < t) {
-            lo = at + 1; // keys[lo - 1] < t
-            size_t step = 1;
-            while (lo + step <= n && keys[lo + step - 1] < t) {
-                lo += step;
-                step *= 2;
+    for (size_t begin = 0; begin < count; begin += kBlock) {
+        const size_t end = std::min(begin + kBlock, count);
+        size_t descents = 0;
+        for (size_t i = begin + 1; i < end; ++i)
+            descents += x[i] < x[i - 1];
+        if (descents > (end - begin) / 8) {
+            size_t i = begin;
+            for (; i + kLanes <= end; i += kLanes) {
+                const TimePoint *found[kLanes];
+                for (size_t l = 0; l < kLanes; ++l)
+                    found[l] = keys;
+                for (size_t m = n; m > 1;) {
+                    const size_t half = m / 2;
+                    for (size_t l = 0; l < kLanes; ++l)
+                        found[l] = found[l][half] < x[i + l] ? found[l] + half : found[l];
+                    m -= half;
+                }
+                for (size_t l = 0; l < kLanes; ++l)
+                    match(i + l, static_cast<size_t>(found[l] - keys) + (*found[l] < x[i + l]));
             }
-            hi = std::min(lo + step - 1, n);
-        } else {
-            hi = at; // hi == n or keys[hi] is not before t
-            size_t step = 1;
-            while (hi >= step && !(keys[hi - step] < t)) {
-                hi -= step;
-                step *= 2;
-            }
-            lo = hi >= step ? hi - step + 1 : 0;
+            for (; i < end; ++i)
+                match(i, firstNotBefore(keys, 0, n, x[i]));
+            at = positions[end - 1] >= 0 ? static_cast<size_t>(positions[end - 1]) : at;
+            continue;
         }
-        at = firstNotBefore(keys, lo, hi, t);
-        match(i, at);
+        for (size_t i = begin; i < end; ++i) {
+            const TimePoint t = x[i];
+            size_t lo, hi; // the answer lies in [lo, hi]
+            if (at < n && keys[at] < t) {
+                lo = at + 1; // keys[lo - 1] < t
+                size_t step = 1;
+                while (lo + step <= n && keys[lo + step - 1] < t) {
+                    lo += step;
+                    step *= 2;
+                }
+                hi = std::min(lo + step - 1, n);
+            } else {
+                hi = at; // hi == n or keys[hi] is not before t
+                size_t step = 1;
+                while (hi >= step && !(keys[hi - step] < t)) {
+                    hi -= step;
+                    step *= 2;
+                }
+                lo = hi >= step ? hi - step + 1 : 0;
+            }
+            at = firstNotBefore(keys, lo, hi, t);
+            match(i, at);
+        }
     }
     return positions;
 }

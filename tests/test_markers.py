@@ -232,15 +232,18 @@ def pane_keys(order, n, seed):
 
 
 def marker_hours(keys, order, rng):
-    """Every hour from before the first key to past the last, some twice, in
-    the given order: "nearly-in-order" has a few far out of place, which the
+    """Every hour from before the first key to past the last, many twice (a
+    few hundred markers: the engine judges their order in blocks), in the
+    given order: "nearly-in-order" has a few far out of place, which the
     search must find behind as well as ahead."""
-    hours = np.sort(np.concatenate([np.arange(-1, max(keys) + 2), rng.integers(0, max(keys) + 1, 20)]))
+    hours = np.sort(np.concatenate([np.arange(-1, max(keys) + 2), rng.integers(0, max(keys) + 1, 300)]))
     if order == "random":
         return rng.permutation(hours)
     if order == "nearly-in-order":
         for i, j in rng.integers(0, len(hours), (3, 2)):
             hours[[i, j]] = hours[[j, i]]
+    if order == "in-order-then-random":
+        hours[len(hours) // 2:] = rng.permutation(hours[len(hours) // 2:])
     return hours
 
 
@@ -255,7 +258,7 @@ KEY_ORDERS = [
 ]
 
 
-@pytest.mark.parametrize("markers", ["random", "in-order", "nearly-in-order"])
+@pytest.mark.parametrize("markers", ["random", "in-order", "nearly-in-order", "in-order-then-random"])
 @pytest.mark.parametrize(("order", "n", "seed"), KEY_ORDERS)
 def test_markers_placed_by_dates_take_the_positions_the_date_search_finds(order, n, seed, markers):
     """The markers are drawn at the int positions the engine's search gives
