@@ -4,10 +4,11 @@ Each row times an 800x600 frame grab against a frame measured in the same
 run that the engine draws cheaply, and prints the ratio:
 
 - scatter markers against a million candlesticks: a million default markers
-  (opaque crosses) over y data of many kinds and x as positions, dates and
-  labels; translucent crosses; circles of 80 px; circles of 300 px all on one
-  point or all centred just outside a fixed y range; a thousand circles of
-  20,000 px, and that frame's peak memory against the frame's own bytes;
+  (opaque crosses) over y data of many kinds and x as positions, dates (in
+  random order and in order) and labels; translucent crosses; circles of
+  80 px; circles of 300 px all on one point or all centred just outside a
+  fixed y range; a thousand circles of 20,000 px, and that frame's peak
+  memory against the frame's own bytes;
 - 1000 ticks on each axis with grid lines and tick marks far wider than their
   spacing, translucent, against the same chart with the default axes.
 
@@ -75,8 +76,9 @@ def one_point_frame(n, **settings):
     return scatter_frame(np.full(n, 3.0, dtype=np.float32), np.zeros(n, dtype=np.int32), **settings)
 
 
-def keyed_frame(kind):
-    """A million markers whose x are dates or labels of a thousand-point line."""
+def keyed_frame(kind, in_order=False):
+    """A million markers whose x are dates or labels of a thousand-point line,
+    in random order or in the line's order."""
     keys = 1000
     if kind == "dates":
         start = dt.datetime(2024, 1, 1)
@@ -88,6 +90,8 @@ def keyed_frame(kind):
     plotter = quintarel.Plotter(width=WIDTH, height=HEIGHT)
     plotter.line(np.zeros(keys, dtype=np.float32), vector(named))
     x = np.random.default_rng(2).integers(0, keys, N)
+    if in_order:
+        x.sort()
     plotter.scatter(vector([named[i] for i in x]), y_data("Gaussian cloud"))
     return plotter
 
@@ -166,6 +170,7 @@ def rows(repeat):
         *(versus_candles(f"10^6 markers, {kind}", scatter_frame(y_data(kind)), "<= 3") for kind in kinds),
         versus_candles("10^6 markers, all on one point", one_point_frame(N), "<= 3"),
         versus_candles("10^6 markers, x as dates", keyed_frame("dates"), "<= 3"),
+        versus_candles("10^6 markers, x as dates in order", keyed_frame("dates", in_order=True), "<= 3"),
         versus_candles("10^6 markers, x as labels", keyed_frame("labels"), "<= 3"),
         versus_candles("10^6 translucent crosses", scatter_frame(y_data("Gaussian cloud"), **translucent), "<= 10"),
         versus_candles("10^6 circles of 80 px",

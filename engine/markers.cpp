@@ -65,25 +65,101 @@ std::vector<long long> matchLabels(const std::vector<std::string> &x,
     return positions;
 }
 
-// The search halves the dates without a branch: the comparisons of random
-// dates are as good as random, and a missed guess costs more than a step.
+// The first of dates[lo, hi) not before t, or hi, in dates in ascending
+// order. The halving has no branch: when the markers' dates come in random
+// order its comparisons are as good as random, and a missed guess costs more
+// than a step.
+size_t firstNotBefore(const TimePoint *dates, size_t lo, size_t hi, TimePoint t) {
+    if (lo == hi)
+        return lo;
+    const TimePoint *at = dates + lo;
+    for (size_t n = hi - lo; n > 1;) {
+        const size_t half = n / 2;
+        at = at[half] < t ? at + half : at;
+        n -= half;
+    }
+    return static_cast<size_t>(at - dates) + (*at < t);
+}
+
+// Each marker's date is matched to the first of the pane's dates not before
+// it, if that date is the marker's. The pane's dates need not be in order:
+// then every marker takes `dateIndex`'s halving, whose answer is defined for
+// dates in any order. In order, every search finds the same date, so each
+// block of markers takes the search that suits it: markers mostly in date
+// order, as a series mostly is, start at the previous marker's answer and
+// gallop away from it (steps of 1, 2, 4, ... then halving the last step), a
+// step or two each; markers in random order would miss the gallop's guesses,
+// and halve all the dates without a branch. The order is judged a block at a
+// time so that the markers are read from memory once.
 std::vector<long long>
 matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<TimePoint> *dates) {
     std::vector<long long> positions(count, -1);
     if (dates == nullptr || dates->empty())
         return positions;
-    const TimePoint *first = dates->data();
-    for (size_t i = 0; i < count; ++i) {
-        // the first date not before x[i], as `dateIndex` finds it
-        const TimePoint *at = first;
-        for (size_t n = dates->size(); n > 1;) {
-            const size_t half = n / 2;
-            at = at[half] < x[i] ? at + half : at;
-            n -= half;
+    const TimePoint *keys = dates->data();
+    const size_t n = dates->size();
+    const auto match = [&](size_t i, size_t at) {
+        if (at < n && keys[at] == x[i])
+            positions[i] = static_cast<long long>(at);
+    };
+    if (!std::is_sorted(dates->begin(), dates->end())) {
+        for (size_t i = 0; i < count; ++i)
+            match(i, dateIndex(*dates, x[i], false));
+        return positions;
+    }
+    constexpr size_t kBlock = 256;
+    // Every search over all the dates takes the same steps, so a few run side
+    // by side: their loads overlap instead of waiting one on another.
+    constexpr size_t kLanes = 8;
+    size_t at = 0; // the previous marker's answer
+    for (size_t begin = 0; begin < count; begin += kBlock) {
+        const size_t end = std::min(begin + kBlock, count);
+        size_t descents = 0;
+        for (size_t i = begin + 1; i < end; ++i)
+            descents += x[i] < x[i - 1];
+        if (descents > (end - begin) / 8) {
+            size_t i = begin;
+            for (; i + kLanes <= end; i += kLanes) {
+                const TimePoint *found[kLanes];
+                for (size_t l = 0; l < kLanes; ++l)
+                    found[l] = keys;
+                for (size_t m = n; m > 1;) {
+                    const size_t half = m / 2;
+                    for (size_t l = 0; l < kLanes; ++l)
+                        found[l] = found[l][half] < x[i + l] ? found[l] + half : found[l];
+                    m -= half;
+                }
+                for (size_t l = 0; l < kLanes; ++l)
+                    match(i + l, static_cast<size_t>(found[l] - keys) + (*found[l] < x[i + l]));
+            }
+            for (; i < end; ++i)
+                match(i, firstNotBefore(keys, 0, n, x[i]));
+            at = positions[end - 1] >= 0 ? static_cast<size_t>(positions[end - 1]) : at;
+            continue;
         }
-        at += *at < x[i];
-        if (at != first + dates->size() && *at == x[i])
-            positions[i] = at - first;
+        for (size_t i = begin; i < end; ++i) {
+            const TimePoint t = x[i];
+            size_t lo, hi; // the answer lies in [lo, hi]
+            if (at < n && keys[at] < t) {
+                lo = at + 1; // keys[lo - 1] < t
+                size_t step = 1;
+                while (lo + step <= n && keys[lo + step - 1] < t) {
+                    lo += step;
+                    step *= 2;
+                }
+                hi = std::min(lo + step - 1, n);
+            } else {
+                hi = at; // hi == n or keys[hi] is not before t
+                size_t step = 1;
+                while (hi >= step && !(keys[hi - step] < t)) {
+                    hi -= step;
+                    step *= 2;
+                }
+                lo = hi >= step ? hi - step + 1 : 0;
+            }
+            at = firstNotBefore(keys, lo, hi, t);
+            match(i, at);
+        }
     }
     return positions;
 }
@@ -626,9 +702,16 @@ void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p)
         p.count = std::min(dates->size(), s.y.count);
         p.positions = matchDates(*dates, p.count, keys.dates);
     }
-    for (long long position : p.positions)
-        if (position >= 0)
-            include(p.x_extent, static_cast<double>(position), static_cast<double>(position));
+    // In locals, not in the optional: there each marker waited for the last
+    // one's store. Unmatched markers (-1) are the largest as unsigned.
+    unsigned long long lo = std::numeric_limits<unsigned long long>::max();
+    long long hi = -1;
+    for (const long long position : p.positions) {
+        lo = std::min(lo, static_cast<unsigned long long>(position));
+        hi = std::max(hi, position);
+    }
+    if (hi >= 0)
+        include(p.x_extent, static_cast<double>(lo), static_cast<double>(hi));
 }
 
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {

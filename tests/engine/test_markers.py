@@ -7,6 +7,7 @@ centred on a pixel's centre draws, the pixels stored in
 lone_marker_pixels.json (taken from the drawing that varied with the centre's
 sub-pixel phase)."""
 
+import datetime as dt
 import functools
 import json
 import pathlib
@@ -197,3 +198,87 @@ def test_markers_draw_one_marker_moved_to_each_centre(shape, size, alpha, factor
     want = expected(shape, SIZES[size], color, factor, x, rows)
     differ = np.argwhere(np.any(frame != want, axis=2))
     assert differ.size == 0, f"{len(differ)} pixels differ, first at (row, column) {differ[:5].tolist()}"
+
+
+# ---- x as dates: matched to the pane's dates ----
+
+
+def first_not_before(keys, t):
+    """The engine's search for a date among the pane's dates: it halves them
+    as a lower bound does, which defines its answer for dates in any order."""
+    first, count = 0, len(keys)
+    while count > 0:
+        half = count // 2
+        if keys[first + half] < t:
+            first += half + 1
+            count -= half + 1
+        else:
+            count = half
+    return first
+
+
+def pane_keys(order, n, seed):
+    """Whole hours of the pane's dates, most of them repeated in the
+    duplicate orders."""
+    rng = np.random.default_rng(seed)
+    if order == "sorted":
+        return list(range(0, 2 * n, 2))
+    keys = sorted(rng.integers(0, n // 2 + 1, n).tolist())
+    if order == "sorted-duplicates":
+        return keys
+    if order == "reversed-duplicates":
+        return keys[::-1]
+    return rng.permutation(keys).tolist()  # "shuffled-duplicates"
+
+
+def marker_hours(keys, order, rng):
+    """Every hour from before the first key to past the last, many twice (a
+    few hundred markers: the engine judges their order in blocks), in the
+    given order: "nearly-in-order" has a few far out of place, which the
+    search must find behind as well as ahead."""
+    hours = np.sort(np.concatenate([np.arange(-1, max(keys) + 2), rng.integers(0, max(keys) + 1, 300)]))
+    if order == "random":
+        return rng.permutation(hours)
+    if order == "nearly-in-order":
+        for i, j in rng.integers(0, len(hours), (3, 2)):
+            hours[[i, j]] = hours[[j, i]]
+    if order == "in-order-then-random":
+        hours[len(hours) // 2:] = rng.permutation(hours[len(hours) // 2:])
+    return hours
+
+
+KEY_ORDERS = [
+    pytest.param("sorted", 100, 0, id="sorted"),
+    pytest.param("sorted-duplicates", 100, 1, id="sorted-duplicates"),
+    pytest.param("reversed-duplicates", 30, 1, id="reversed-duplicates"),
+    # keys where a search halving in other steps finds other positions
+    pytest.param("shuffled-duplicates", 7, 0, id="shuffled-duplicates-7"),
+    pytest.param("shuffled-duplicates", 30, 1, id="shuffled-duplicates-30"),
+    pytest.param("shuffled-duplicates", 100, 4, id="shuffled-duplicates-100"),
+]
+
+
+@pytest.mark.parametrize("markers", ["random", "in-order", "nearly-in-order", "in-order-then-random"])
+@pytest.mark.parametrize(("order", "n", "seed"), KEY_ORDERS)
+def test_markers_placed_by_dates_take_the_positions_the_date_search_finds(order, n, seed, markers):
+    """The markers are drawn at the int positions the engine's search gives
+    their dates; a date it does not find is not drawn."""
+    start = dt.datetime(2024, 1, 1)
+    keys = pane_keys(order, n, seed)
+    rng = np.random.default_rng(seed + 100)
+    hours = marker_hours(keys, markers, rng)
+    y = rng.uniform(0.0, 1.0, len(hours)).astype(np.float32)
+    found = [first_not_before(keys, t) for t in hours.tolist()]
+    matched = np.array([i < len(keys) and keys[i] == t for i, t in zip(found, hours.tolist())])
+
+    def frame(scatter):
+        p = quintarel.Plotter(600, 200)
+        p.line(np.full(n, 0.5, dtype=np.float32),
+               quintarel.DatetimeVector([start + dt.timedelta(hours=k) for k in keys]))
+        scatter(p)
+        return np.asarray(p._grab_frame_buffer()[0])
+
+    by_dates = frame(lambda p: p.scatter(
+        quintarel.DatetimeVector([start + dt.timedelta(hours=int(h)) for h in hours]), y))
+    by_positions = frame(lambda p: p.scatter(np.array(found, dtype=np.int32)[matched], y[matched]))
+    assert np.array_equal(by_dates, by_positions)
