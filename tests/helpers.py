@@ -8,7 +8,6 @@ from pathlib import Path
 
 import numpy as np
 import pytest
-from PIL import Image
 
 import mirovanta_journal
 
@@ -87,6 +86,11 @@ def check_reference(name, frame, width, height, update, out_dir):
     pixels that differ in red) are written to out_dir and named in the
     failure, so that a person can look at them and, if the new frame is meant,
     rerun with --update-references."""
+    # Imported here, not with the helpers: importing pillow fills caches of
+    # the interpreter's later on, which the memory-flatness test of a run
+    # without pictures would count as growth.
+    from PIL import Image
+
     path = REFERENCES / f"{name}.png"
     actual = frame_pixels(frame, width, height)
     if update:

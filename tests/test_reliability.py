@@ -2,6 +2,7 @@
 
 import datetime as dt
 import gc
+import os
 import threading
 import tracemalloc
 from collections import Counter
@@ -68,6 +69,12 @@ def live_objects():
     return Counter(type(o).__name__ for o in gc.get_objects())
 
 
+# AddressSanitizer keeps freed memory in its quarantine (256 MB) before it
+# reuses it, and returns it to the system on a timer: there the process's size
+# says nothing about leaks, which the counts of objects and traced memory show.
+UNDER_ASAN = "libasan" in os.environ.get("LD_PRELOAD", "")
+
+
 def rss_bytes():
     with open("/proc/self/statm") as statm:
         return int(statm.read().split()[1]) * 4096
@@ -100,7 +107,8 @@ def test_repeated_calls_leave_memory_flat():
     assert sum(growth.values()) < 50, growth
     # Each round renders a 200x100 frame: leaking it, or the engine's state,
     # over 300 rounds would be tens of megabytes.
-    assert rss_bytes() - rss_before < 8 * 1024 * 1024
+    if not UNDER_ASAN:
+        assert rss_bytes() - rss_before < 8 * 1024 * 1024
 
 
 def test_two_threads_share_a_datetime_vector():
