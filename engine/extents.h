@@ -9,6 +9,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "chart.h"
 
@@ -100,6 +101,22 @@ inline Extent extentOf(const float *low,
     }
     e.finite = zero == 0.0f;
     return e;
+}
+
+// The least and the greatest of values in lanes the compiler keeps in vector
+// registers, without a branch: min and max of the same values are the same
+// in any order. `take(lo, hi, i)` folds value i into one lane's extent.
+template <typename T, typename Take> std::pair<T, T> extentInLanes(size_t count, T lo0, T hi0, Take take) {
+    T lo[kLanes], hi[kLanes];
+    std::fill(lo, lo + kLanes, lo0);
+    std::fill(hi, hi + kLanes, hi0);
+    size_t i = 0;
+    for (; i + kLanes <= count; i += kLanes)
+        for (size_t k = 0; k < kLanes; ++k)
+            take(lo[k], hi[k], i + k);
+    for (size_t k = 0; i < count; ++i, ++k)
+        take(lo[k], hi[k], i);
+    return {*std::min_element(lo, lo + kLanes), *std::max_element(hi, hi + kLanes)};
 }
 
 // Folds the finite values of [begin, end) into lo and hi, given their extent.

@@ -1,6 +1,7 @@
 // Scatter series, from their x values to their pixels: sprite, bin, spread
 // and paint (see markers.h for the whole picture).
 #include "markers.h"
+#include "extents.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -653,23 +654,6 @@ Marker markerOf(ScatterShape shape) {
 }
 
 } // namespace
-
-// The least and the greatest of values in lanes the compiler keeps in vector
-// registers, without a branch: min and max of the same values are the same
-// in any order. `take(lo, hi, i)` folds value i into one lane's extent.
-template <typename T, typename Take> std::pair<T, T> extentInLanes(size_t count, T lo0, T hi0, Take take) {
-    constexpr size_t kLanes = 16;
-    T lo[kLanes], hi[kLanes];
-    std::fill(lo, lo + kLanes, lo0);
-    std::fill(hi, hi + kLanes, hi0);
-    size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes)
-        for (size_t k = 0; k < kLanes; ++k)
-            take(lo[k], hi[k], i + k);
-    for (size_t k = 0; i < count; ++i, ++k)
-        take(lo[k], hi[k], i);
-    return {*std::min_element(lo, lo + kLanes), *std::max_element(hi, hi + kLanes)};
-}
 
 void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p) {
     if (const auto *x = std::get_if<Span<int>>(&s.x)) {
