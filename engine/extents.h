@@ -167,17 +167,22 @@ inline void foldFinite(const float *values, size_t begin, size_t end, float &lo,
     finiteMinMax(values, begin, end, e, lo, hi);
 }
 
-// The extent of the finite values in view, in chunks, so that a non-finite
-// value sends only its own chunk down the exact path.
+// The least and the greatest finite value of [begin, end), folded into lo
+// and hi in chunks, so that a non-finite value sends only its own chunk down
+// the exact path.
+inline void foldFiniteChunks(const float *values, size_t begin, size_t end, float &lo, float &hi) {
+    constexpr size_t kChunk = 4096;
+    for (; begin < end; begin += kChunk)
+        foldFinite(values, begin, std::min(end, begin + kChunk), lo, hi);
+}
+
+// The extent of the finite values in view.
 inline void measureValues(const float *values, PreparedSeries &p, const PaneFrame &frame) {
     const IndexRange r = visible(frame, p.count);
     if (r.last < r.first)
         return;
     float lo = HUGE_VALF, hi = -HUGE_VALF;
-    const size_t last = static_cast<size_t>(r.last) + 1;
-    constexpr size_t kChunk = 4096;
-    for (size_t begin = static_cast<size_t>(r.first); begin < last; begin += kChunk)
-        foldFinite(values, begin, std::min(last, begin + kChunk), lo, hi);
+    foldFiniteChunks(values, static_cast<size_t>(r.first), static_cast<size_t>(r.last) + 1, lo, hi);
     if (lo <= hi)
         include(p.y_extent, lo, hi);
 }

@@ -519,12 +519,8 @@ void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p)
         include(p.x_extent, first, last);
         // When the view takes in every position, as it does unless x limits
         // cut it, these are the values the series shows: one pass fewer.
-        const float *y = s.y.data;
-        const auto [lo, hi] = extentInLanes<float>(p.count, HUGE_VALF, -HUGE_VALF, [&](float &l, float &h, size_t i) {
-            const bool finite = std::fabs(y[i]) <= FLT_MAX;
-            l = finite & (y[i] < l) ? y[i] : l;
-            h = finite & (y[i] > h) ? y[i] : h;
-        });
+        float lo = HUGE_VALF, hi = -HUGE_VALF;
+        foldFiniteChunks(s.y.data, 0, p.count, lo, hi);
         if (lo <= hi)
             p.y_finite = Range{lo, hi};
         return;
