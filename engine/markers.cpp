@@ -34,6 +34,13 @@ struct IntPositions {
     const int *x;
     int first, last;
 };
+// Int positions when every one of them is in view: no test per marker.
+struct AllIntPositions {
+    explicit AllIntPositions(const int *x) : x(x) {}
+    bool shown(size_t) const { return true; }
+    int operator[](size_t i) const { return x[i]; }
+    const int *x;
+};
 struct MatchedPositions {
     MatchedPositions(const long long *x, const XView &view) : x(x), first(view.first), last(view.last) {}
     bool shown(size_t i) const { return (x[i] >= 0) & (x[i] >= first) & (x[i] <= last); }
@@ -42,11 +49,21 @@ struct MatchedPositions {
     long long first, last;
 };
 
+// Whether the int positions of a series all lie in the view, as they do
+// unless x limits cut it.
+bool allInView(const ScatterSeries &s, const PreparedSeries &p, const XView &view) {
+    return std::holds_alternative<Span<int>>(s.x) && p.x_extent &&
+           p.x_extent->lo >= static_cast<double>(view.first) && p.x_extent->hi <= static_cast<double>(view.last);
+}
+
 template <typename Fn>
 void withPositions(const ScatterSeries &s, const PreparedSeries &p, const XView &view, Fn fn) {
-    if (const auto *x = std::get_if<Span<int>>(&s.x))
-        fn(IntPositions(x->data, view));
-    else
+    if (const auto *x = std::get_if<Span<int>>(&s.x)) {
+        if (allInView(s, p, view))
+            fn(AllIntPositions(x->data));
+        else
+            fn(IntPositions(x->data, view));
+    } else
         fn(MatchedPositions(p.positions.data(), view));
 }
 
@@ -304,9 +321,11 @@ void drawOpaque(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Can
     BitRows centres(g.width, g.height);
     const size_t rowBytes = centres.stride * 64, bytes = rowBytes * static_cast<size_t>(g.height);
     std::vector<uint8_t> marked(bytes + 1, 0);
-    forEach(static_cast<uint32_t>(rowBytes), static_cast<uint32_t>(bytes), [&](const uint32_t *cell, size_t n) {
+    // in a local: a byte stored could alias the vector's own pointer
+    uint8_t *const mark = marked.data();
+    forEach(static_cast<uint32_t>(rowBytes), static_cast<uint32_t>(bytes), [mark](const uint32_t *cell, size_t n) {
         for (size_t k = 0; k < n; ++k)
-            marked[cell[k]] = 1;
+            mark[cell[k]] = 1;
     });
     // eight bytes of 0 or 1 to eight bits: the multiply moves byte k's bit to
     // bit 56 + k, and no two partial products meet below bit 56
@@ -547,9 +566,7 @@ void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p)
 
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
     const XView &view = frame.x;
-    if (std::holds_alternative<Span<int>>(s.x) && p.x_extent &&
-        p.x_extent->lo >= static_cast<double>(view.first) &&
-        p.x_extent->hi <= static_cast<double>(view.last)) {
+    if (allInView(s, p, view)) {
         p.y_extent = p.y_finite;
         return;
     }
