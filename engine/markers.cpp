@@ -212,10 +212,20 @@ void forEachCentre(const Positions &at,
 
 // ---- opaque markers: bits ----
 
+// The cells of a grid row in memory are padded to an odd number of 64-byte
+// cache lines. With an even number, and worst with a power of two (rows of
+// 1024 bytes), the rows fall in a few of the cache's sets only, and markers
+// scattered over a band of rows evict one another's lines: six times the
+// cost of their stores, measured.
+inline size_t oddLines(size_t lines) {
+    return lines | 1;
+}
+
 // A bit per pixel along a row, in 64-bit words; rows `stride` words apart.
+// As marked bytes (drawOpaque) a row is one line per word.
 struct BitRows {
     BitRows(int width, int rows)
-        : stride(static_cast<size_t>(width + 63) / 64),
+        : stride(oddLines(static_cast<size_t>(width + 63) / 64)),
           bits(stride * static_cast<size_t>(rows), 0) {}
     uint64_t *row(int y) { return bits.data() + static_cast<size_t>(y) * stride; }
     size_t stride;
@@ -364,12 +374,12 @@ void drawOpaque(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Can
 // (the columns that the row's markers reach), for each occupied centre row.
 // Counts add in unsigned arithmetic: a sum stays exact while the number of
 // markers fits in 32 bits, whatever wraps between.
-void spreadCounts(const Sprite &sprite, const Rect &clip, const CentreGrid &g,
-                  const std::vector<uint32_t> &centres, std::vector<uint32_t> &covered) {
+void spreadCounts(const Sprite &sprite, const Rect &clip, const CentreGrid &g, const std::vector<uint32_t> &centres,
+                  size_t rowCells, std::vector<uint32_t> &covered) {
     const size_t width = static_cast<size_t>(clip.width());
     std::vector<uint32_t> sums(static_cast<size_t>(g.width) + 1); // sums[gx]: cells [0, gx)
     for (int gy = 0; gy < g.height; ++gy) {
-        const uint32_t *row = centres.data() + static_cast<size_t>(gy) * static_cast<size_t>(g.width);
+        const uint32_t *row = centres.data() + static_cast<size_t>(gy) * rowCells;
         uint32_t any = 0;
         sums[0] = 0;
         for (size_t gx = 0; gx < static_cast<size_t>(g.width); ++gx) {
@@ -407,19 +417,22 @@ void spreadCounts(const Sprite &sprite, const Rect &clip, const CentreGrid &g,
 template <typename ForEach>
 void drawTranslucent(const Sprite &sprite, const Rect &clip, const CentreGrid &g, Canvas &canvas,
                      Rgba color, const ForEach &forEach) {
-    // one cell to spare at the end, for the markers not in
-    const size_t cells = static_cast<size_t>(g.width) * static_cast<size_t>(g.height);
+    // 16 counts to a cache line; one cell to spare at the end, for the
+    // markers not in
+    const size_t rowCells = 16 * oddLines((static_cast<size_t>(g.width) + 15) / 16);
+    const size_t cells = rowCells * static_cast<size_t>(g.height);
     std::vector<uint32_t> centres(cells + 1, 0);
-    forEach(static_cast<uint32_t>(g.width), static_cast<uint32_t>(cells), [&](const uint32_t *cell, size_t n) {
+    uint32_t *const count = centres.data();
+    forEach(static_cast<uint32_t>(rowCells), static_cast<uint32_t>(cells), [count](const uint32_t *cell, size_t n) {
         for (size_t k = 0; k < n; ++k)
-            ++centres[cell[k]];
+            ++count[cell[k]];
     });
     if (sprite.onePixel()) { // the grid is the clip: the bins are the pixels
-        canvas.blendTimes(clip, centres.data(), static_cast<size_t>(g.width), color);
+        canvas.blendTimes(clip, centres.data(), rowCells, color);
         return;
     }
     std::vector<uint32_t> covered(static_cast<size_t>(clip.width()) * static_cast<size_t>(clip.height()), 0);
-    spreadCounts(sprite, clip, g, centres, covered);
+    spreadCounts(sprite, clip, g, centres, rowCells, covered);
     canvas.blendTimes(clip, covered.data(), static_cast<size_t>(clip.width()), color);
 }
 
