@@ -26,6 +26,7 @@ struct IntPositions {
     IntPositions(const int *x, const XView &view)
         : x(x), first(clampToInt(view.first)), last(clampToInt(view.last)) {}
     bool shown(size_t i) const { return (x[i] >= first) & (x[i] <= last); }
+    bool beyond(size_t i) const { return x[i] > last; } // right of the view
     int operator[](size_t i) const { return x[i]; }
     static int clampToInt(long long v) {
         return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<int>::min(),
@@ -38,12 +39,14 @@ struct IntPositions {
 struct AllIntPositions {
     explicit AllIntPositions(const int *x) : x(x) {}
     bool shown(size_t) const { return true; }
+    bool beyond(size_t) const { return false; }
     int operator[](size_t i) const { return x[i]; }
     const int *x;
 };
 struct MatchedPositions {
     MatchedPositions(const long long *x, const XView &view) : x(x), first(view.first), last(view.last) {}
     bool shown(size_t i) const { return (x[i] >= 0) & (x[i] >= first) & (x[i] <= last); }
+    bool beyond(size_t i) const { return x[i] > last; }
     long long operator[](size_t i) const { return x[i]; }
     const long long *x;
     long long first, last;
@@ -177,6 +180,11 @@ struct CentreGrid {
 // not shown or not within. The cells of a block are computed first, without
 // a branch, so that the compiler runs that arithmetic in lanes; `add` then
 // only files them.
+//
+// Series mostly come with their positions in order, many markers to a pixel
+// column. A block whose positions ascend and span few columns is taken a
+// column at a time: the column of a run of markers is worked out once, from
+// the same arithmetic, and only their values are binned one by one.
 template <typename Cell, typename Positions, typename Add>
 void forEachCentre(const Positions &at,
                    const float *y,
@@ -192,19 +200,64 @@ void forEachCentre(const Positions &at,
     const double xScale = f.slot, xOffset = f.rect.x0 + 0.5 * f.slot - g.x0;
     const double yScale = f.rect.height() / (f.y.hi - f.y.lo), yOffset = f.rect.y0 - g.y0;
     const double top = f.y.hi, width = g.width, height = g.height;
+    // The grid column of marker i, or -1 left of the view or of the grid,
+    // or the grid's width right of them: never less for a later position, so
+    // in ascending positions the markers of one column follow each other.
+    const auto columnOf = [&](size_t i) {
+        if (!at.shown(i))
+            return at.beyond(i) ? g.width : -1;
+        const double gx = (static_cast<double>(at[i]) - first) * xScale + xOffset;
+        return gx < 0.0 ? -1 : gx < width ? static_cast<int>(gx) : g.width;
+    };
     constexpr size_t kBlock = 512;
     Cell cells[kBlock];
     for (size_t begin = 0; begin < count; begin += kBlock) {
         const size_t n = std::min(kBlock, count - begin);
-        for (size_t k = 0; k < n; ++k) {
-            const size_t i = begin + k;
-            const double gx = (static_cast<double>(at[i]) - first) * xScale + xOffset;
-            const double gy = (top - static_cast<double>(y[i])) * yScale + yOffset;
-            // NaN and infinite values fail the comparisons
-            const bool in = at.shown(i) & (gx >= 0.0) & (gx < width) & (gy >= 0.0) & (gy < height);
-            const Cell column = static_cast<Cell>(static_cast<int>(in ? gx : 0.0));
-            const Cell row = static_cast<Cell>(static_cast<int>(in ? gy : 0.0));
-            cells[k] = in ? row * rowCells + column : none;
+        // a count, not a flag: the compiler runs a sum in lanes
+        unsigned descents = 0;
+        for (size_t i = begin + 1; i < begin + n; ++i)
+            descents += at[i] < at[i - 1];
+        if (descents == 0 && columnOf(begin + n - 1) - columnOf(begin) < static_cast<int>(n / 16)) {
+            for (size_t k = 0; k < n;) {
+                // the run [k, end) of markers in column `column`: galloping
+                // then halving, since runs may be long
+                const int column = columnOf(begin + k);
+                size_t same = k, end = n; // same: last known in the run
+                for (size_t step = 1; same + step < n; step *= 2) {
+                    if (columnOf(begin + same + step) != column) {
+                        end = same + step;
+                        break;
+                    }
+                    same += step;
+                }
+                while (end - same > 1) {
+                    const size_t mid = same + (end - same) / 2;
+                    (columnOf(begin + mid) == column ? same : end) = mid;
+                }
+                if (column < 0 || column >= g.width) {
+                    std::fill(cells + k, cells + end, none);
+                } else {
+                    const Cell gx = static_cast<Cell>(column);
+                    for (size_t m = k; m < end; ++m) {
+                        const double gy = (top - static_cast<double>(y[begin + m])) * yScale + yOffset;
+                        const bool in = (gy >= 0.0) & (gy < height);
+                        const Cell row = static_cast<Cell>(static_cast<int>(in ? gy : 0.0));
+                        cells[m] = in ? row * rowCells + gx : none;
+                    }
+                }
+                k = end;
+            }
+        } else {
+            for (size_t k = 0; k < n; ++k) {
+                const size_t i = begin + k;
+                const double gx = (static_cast<double>(at[i]) - first) * xScale + xOffset;
+                const double gy = (top - static_cast<double>(y[i])) * yScale + yOffset;
+                // NaN and infinite values fail the comparisons
+                const bool in = at.shown(i) & (gx >= 0.0) & (gx < width) & (gy >= 0.0) & (gy < height);
+                const Cell column = static_cast<Cell>(static_cast<int>(in ? gx : 0.0));
+                const Cell row = static_cast<Cell>(static_cast<int>(in ? gy : 0.0));
+                cells[k] = in ? row * rowCells + column : none;
+            }
         }
         add(cells, n);
     }

@@ -282,3 +282,66 @@ def test_markers_placed_by_dates_take_the_positions_the_date_search_finds(order,
         quintarel.DatetimeVector([start + dt.timedelta(hours=int(h)) for h in hours]), y))
     by_positions = frame(lambda p: p.scatter(np.array(found, dtype=np.int32)[matched], y[matched]))
     assert np.array_equal(by_dates, by_positions)
+
+
+# ---- markers in order: a column of markers at a time ----
+
+
+def order_case(kind, rng):
+    """x positions in ascending order and their values, of a kind that opens
+    a path of its own when markers come in order."""
+    n = 6000
+    if kind == "runs-across-blocks":  # a position held for longer than a block
+        x = np.repeat(np.arange(12), n // 12)
+    elif kind == "one-per-column":
+        x = np.arange(150)
+    else:
+        x = np.sort(rng.integers(0, 20000, n))
+    y = rng.normal(0.0, 1.0, len(x))
+    if kind == "gaps-and-far-values":
+        y[rng.integers(0, len(y), 200)] = rng.choice([np.nan, np.inf, -np.inf, 1e30, -1e30], 200)
+    return x.astype(np.int32), y.astype(np.float32)
+
+
+ORDER_CASES = [
+    pytest.param(kind, limits, color, id=f"{kind}-{name}-{'opaque' if color[3] == 1.0 else 'translucent'}")
+    for kind in ["many-per-column", "runs-across-blocks", "one-per-column", "gaps-and-far-values"]
+    for name, limits in [("whole-view", None), ("x-limits-cut-the-view", (4000, 13000)),
+                         ("a-few-positions-in-view", (10000, 10030))]
+    for color in [OPAQUE, TRANSLUCENT]
+]
+
+
+@pytest.mark.parametrize(("kind", "limits", "color"), ORDER_CASES)
+def test_markers_in_order_draw_what_the_same_markers_shuffled_draw(kind, limits, color):
+    rng = np.random.default_rng(5)
+    x, y = order_case(kind, rng)
+
+    def frame(order):
+        p = quintarel.Plotter(300, 160)
+        p.scatter(x[order], y[order], shape="cross", color=color, fixed_size=False, marker_size_free=9.0)
+        if limits:
+            p.set_x_limits(*limits)
+        p.set_y_limits(-2.0, 2.0)  # values beyond reach in from outside
+        return np.asarray(p._grab_frame_buffer()[0])
+
+    assert np.array_equal(frame(np.arange(len(x))), frame(rng.permutation(len(x))))
+
+
+def test_markers_by_dates_in_order_draw_what_the_same_markers_shuffled_draw():
+    """Dates in order with dates the pane does not hold among them."""
+    start = dt.datetime(2024, 1, 1)
+    rng = np.random.default_rng(6)
+    keys = np.arange(0, 4000, 2)
+    hours = np.sort(rng.integers(-50, 4050, 8000))  # odd hours and hours outside are not found
+    y = rng.normal(0.0, 1.0, len(hours)).astype(np.float32)
+
+    def frame(order):
+        p = quintarel.Plotter(300, 160)
+        p.line(np.zeros(len(keys), dtype=np.float32),
+               quintarel.DatetimeVector([start + dt.timedelta(hours=int(k)) for k in keys]))
+        p.scatter(quintarel.DatetimeVector([start + dt.timedelta(hours=int(h)) for h in hours[order]]), y[order],
+                  color=OPAQUE)
+        return np.asarray(p._grab_frame_buffer()[0])
+
+    assert np.array_equal(frame(np.arange(len(hours))), frame(rng.permutation(len(hours))))
