@@ -167,6 +167,33 @@ inline void foldFinite(const float *values, size_t begin, size_t end, float &lo,
     finiteMinMax(values, begin, end, e, lo, hi);
 }
 
+// The least and the greatest of count > 0 int positions. Positions mostly
+// come in order, and then a chunk's first and last are its extent: checking
+// the order costs a comparison a position, in lanes, where SSE2 has no
+// integer least or greatest to take them in.
+inline std::pair<int, int> positionExtent(const int *x, size_t count) {
+    int lo = x[0], hi = x[0];
+    constexpr size_t kChunk = 4096;
+    for (size_t begin = 0; begin < count; begin += kChunk) {
+        const size_t end = std::min(count, begin + kChunk);
+        unsigned descents = 0;
+        for (size_t i = begin + 1; i < end; ++i)
+            descents += x[i] < x[i - 1];
+        if (descents == 0) {
+            lo = std::min(lo, x[begin]);
+            hi = std::max(hi, x[end - 1]);
+            continue;
+        }
+        const auto [l, h] = extentInLanes<int>(end - begin, x[begin], x[begin], [&](int &a, int &b, size_t i) {
+            a = x[begin + i] < a ? x[begin + i] : a;
+            b = x[begin + i] > b ? x[begin + i] : b;
+        });
+        lo = std::min(lo, l);
+        hi = std::max(hi, h);
+    }
+    return {lo, hi};
+}
+
 // The least and the greatest finite value of [begin, end), folded into lo
 // and hi in chunks, so that a non-finite value sends only its own chunk down
 // the exact path.

@@ -596,11 +596,7 @@ void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p)
         p.count = std::min(x->count, s.y.count);
         if (p.count == 0)
             return;
-        const int *at = x->data;
-        const auto [first, last] = extentInLanes<int>(p.count, at[0], at[0], [&](int &lo, int &hi, size_t i) {
-            lo = at[i] < lo ? at[i] : lo;
-            hi = at[i] > hi ? at[i] : hi;
-        });
+        const auto [first, last] = positionExtent(x->data, p.count);
         include(p.x_extent, first, last);
         // When the view takes in every position, as it does unless x limits
         // cut it, these are the values the series shows: one pass fewer.

@@ -345,3 +345,25 @@ def test_markers_by_dates_in_order_draw_what_the_same_markers_shuffled_draw():
         return np.asarray(p._grab_frame_buffer()[0])
 
     assert np.array_equal(frame(np.arange(len(hours))), frame(rng.permutation(len(hours))))
+
+
+@pytest.mark.parametrize("order", [
+    pytest.param(lambda n: np.arange(n)[::-1], id="descending"),
+    # two runs in order, the second starting below the first: they meet
+    # inside a stretch of positions the engine measures at once, or where one
+    # stretch ends
+    pytest.param(lambda n: np.roll(np.arange(n), 5000), id="two-ascending-runs"),
+    pytest.param(lambda n: np.roll(np.arange(n), 8192), id="two-ascending-runs-meeting-at-8192"),
+    pytest.param(lambda n: np.random.default_rng(8).permutation(n), id="random"),
+])
+def test_the_x_view_takes_in_every_position_whatever_their_order(order):
+    n = 10000
+    x = np.arange(n, dtype=np.int32) * 3 - 7000
+    y = np.random.default_rng(9).normal(0.0, 1.0, n).astype(np.float32)
+
+    def frame(index):
+        p = quintarel.Plotter(300, 160)
+        p.scatter(x[index], y[index], color=OPAQUE)
+        return np.asarray(p._grab_frame_buffer()[0])
+
+    assert np.array_equal(frame(order(n)), frame(np.arange(n)))
