@@ -106,17 +106,18 @@ inline Extent extentOf(const float *low,
 // The least and the greatest of values in lanes the compiler keeps in vector
 // registers, without a branch: min and max of the same values are the same
 // in any order. `take(lo, hi, i)` folds value i into one lane's extent.
-template <typename T, typename Take> std::pair<T, T> extentInLanes(size_t count, T lo0, T hi0, Take take) {
-    T lo[kLanes], hi[kLanes];
-    std::fill(lo, lo + kLanes, lo0);
-    std::fill(hi, hi + kLanes, hi0);
+template <typename T, size_t Lanes = kLanes, typename Take>
+std::pair<T, T> extentInLanes(size_t count, T lo0, T hi0, Take take) {
+    T lo[Lanes], hi[Lanes];
+    std::fill(lo, lo + Lanes, lo0);
+    std::fill(hi, hi + Lanes, hi0);
     size_t i = 0;
-    for (; i + kLanes <= count; i += kLanes)
-        for (size_t k = 0; k < kLanes; ++k)
+    for (; i + Lanes <= count; i += Lanes)
+        for (size_t k = 0; k < Lanes; ++k)
             take(lo[k], hi[k], i + k);
     for (size_t k = 0; i < count; ++i, ++k)
         take(lo[k], hi[k], i);
-    return {*std::min_element(lo, lo + kLanes), *std::max_element(hi, hi + kLanes)};
+    return {*std::min_element(lo, lo + Lanes), *std::max_element(hi, hi + Lanes)};
 }
 
 // Folds the finite values of [begin, end) into lo and hi, given their extent.
@@ -167,6 +168,20 @@ inline void foldFinite(const float *values, size_t begin, size_t end, float &lo,
     finiteMinMax(values, begin, end, e, lo, hi);
 }
 
+// Whether no position of [begin, end) is less than the one before it. In
+// stretches of 64 that the compiler runs in lanes (a sum, not a flag), so
+// that positions out of order cost only their first stretch.
+template <typename Positions> bool ascends(const Positions &x, size_t begin, size_t end) {
+    for (size_t from = begin + 1; from < end; from += 64) {
+        unsigned descents = 0;
+        for (size_t i = from, to = std::min(end, from + 64); i < to; ++i)
+            descents += x[i] < x[i - 1];
+        if (descents != 0)
+            return false;
+    }
+    return true;
+}
+
 // The least and the greatest of count > 0 int positions. Positions mostly
 // come in order, and then a chunk's first and last are its extent: checking
 // the order costs a comparison a position, in lanes, where SSE2 has no
@@ -176,15 +191,13 @@ inline std::pair<int, int> positionExtent(const int *x, size_t count) {
     constexpr size_t kChunk = 4096;
     for (size_t begin = 0; begin < count; begin += kChunk) {
         const size_t end = std::min(count, begin + kChunk);
-        unsigned descents = 0;
-        for (size_t i = begin + 1; i < end; ++i)
-            descents += x[i] < x[i - 1];
-        if (descents == 0) {
+        if (ascends(x, begin, end)) {
             lo = std::min(lo, x[begin]);
             hi = std::max(hi, x[end - 1]);
             continue;
         }
-        const auto [l, h] = extentInLanes<int>(end - begin, x[begin], x[begin], [&](int &a, int &b, size_t i) {
+        // 8 lanes: with 16, SSE2's registers spill (no integer min or max)
+        const auto [l, h] = extentInLanes<int, 8>(end - begin, x[begin], x[begin], [&](int &a, int &b, size_t i) {
             a = x[begin + i] < a ? x[begin + i] : a;
             b = x[begin + i] > b ? x[begin + i] : b;
         });

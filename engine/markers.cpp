@@ -213,11 +213,7 @@ void forEachCentre(const Positions &at,
     Cell cells[kBlock];
     for (size_t begin = 0; begin < count; begin += kBlock) {
         const size_t n = std::min(kBlock, count - begin);
-        // a count, not a flag: the compiler runs a sum in lanes
-        unsigned descents = 0;
-        for (size_t i = begin + 1; i < begin + n; ++i)
-            descents += at[i] < at[i - 1];
-        if (descents == 0 && columnOf(begin + n - 1) - columnOf(begin) < static_cast<int>(n / 16)) {
+        if (ascends(at, begin, begin + n) && columnOf(begin + n - 1) - columnOf(begin) < static_cast<int>(n / 16)) {
             for (size_t k = 0; k < n;) {
                 // the run [k, end) of markers in column `column`: galloping
                 // then halving, since runs may be long
