@@ -526,19 +526,20 @@ void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p)
     Matches matches;
     if (const auto *labels = std::get_if<const std::vector<std::string> *>(&s.x)) {
         p.count = std::min((*labels)->size(), s.y.count);
-        matches = matchLabels(**labels, p.count, keys.labels);
+        matches = matchLabels(**labels, s.y.data, p.count, keys.labels);
     } else {
         const auto *dates = std::get<const std::vector<TimePoint> *>(s.x);
         p.count = std::min(dates->size(), s.y.count);
-        matches = matchDates(*dates, p.count, keys.dates);
+        matches = matchDates(*dates, s.y.data, p.count, keys.dates);
     }
     p.positions = std::move(matches.positions);
     p.x_extent = matches.extent;
+    p.y_finite = matches.y_finite;
 }
 
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
     const XView &view = frame.x;
-    if (std::holds_alternative<Span<int>>(s.x) && p.x_extent &&
+    if (p.x_extent &&
         p.x_extent->lo >= static_cast<double>(view.first) &&
         p.x_extent->hi <= static_cast<double>(view.last)) {
         p.y_extent = p.y_finite;

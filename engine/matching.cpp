@@ -1,9 +1,12 @@
 // Scatter x given as labels or dates, matched to the x positions of the pane
 // they are drawn in.
 #include "matching.h"
+#include "extents.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -16,35 +19,53 @@ namespace {
 // (tens of gigabytes) to name a position beyond.
 constexpr size_t kMaxPosition = INT_MAX;
 
-// Writes the markers' positions one at a time, keeping the least and the
-// greatest matched as it goes: a pass of their own would read every position
-// again. The least and greatest are not of type int, so that the compiler
-// knows a position written is never one of them and holds them in registers.
-class MatchWriter {
-public:
-    explicit MatchWriter(std::vector<int> &positions) : out_(positions.data()) {}
-    // Marker i is at position `at` if `found`.
-    void set(size_t i, size_t at, bool found) {
-        put(i, found && at <= kMaxPosition ? static_cast<int>(at) : -1);
+// The position of each marker, `position(i)` (-1 for none), a block at a
+// time; after each block the least and greatest position matched and the
+// least and greatest finite y of the markers matched, from the block's
+// positions while they are at hand. The y extent is then the frame's
+// whenever the x view takes in every position matched, as it does unless x
+// limits cut it, and no pass of its own reads the positions again. The
+// extents run in lanes, apart from the search: there they would add a few
+// steps to each marker, lanes add a fraction of one.
+template <typename Position> Matches matchEach(size_t count, const float *y, Position position) {
+    Matches matches;
+    matches.positions.resize(count);
+    int *out = matches.positions.data();
+    int least = INT_MAX, greatest = -1;
+    float low = HUGE_VALF, high = -HUGE_VALF;
+    constexpr size_t kBlock = 2048;
+    for (size_t begin = 0; begin < count; begin += kBlock) {
+        const size_t n = std::min(kBlock, count - begin);
+        int *at = out + begin;
+        const float *v = y + begin;
+        for (size_t i = 0; i < n; ++i)
+            at[i] = position(begin + i);
+        const auto [lo, hi] = extentInLanes<int>(n, least, greatest, [&](int &l, int &h, size_t i) {
+            l = (at[i] >= 0) & (at[i] < l) ? at[i] : l;
+            h = at[i] > h ? at[i] : h;
+        });
+        least = lo;
+        greatest = hi;
+        const auto [vlo, vhi] =
+            extentInLanes<float>(n, low, high, [&](float &l, float &h, size_t i) {
+                const bool take = (at[i] >= 0) & finite(v[i]);
+                l = take & (v[i] < l) ? v[i] : l;
+                h = take & (v[i] > h) ? v[i] : h;
+            });
+        low = vlo;
+        high = vhi;
     }
-    // Marker i is at `position`, -1 for none.
-    void put(size_t i, int position) {
-        out_[i] = position;
-        least_ = std::min(
-            least_, static_cast<uint64_t>(static_cast<uint32_t>(position))); // -1: the largest
-        greatest_ = std::max(greatest_, static_cast<long long>(position));
-    }
-    std::optional<Range> extent() const {
-        if (greatest_ < 0)
-            return std::nullopt;
-        return Range{static_cast<double>(least_), static_cast<double>(greatest_)};
-    }
+    if (greatest >= 0)
+        matches.extent = Range{static_cast<double>(least), static_cast<double>(greatest)};
+    if (low <= high)
+        matches.y_finite = Range{low, high};
+    return matches;
+}
 
-private:
-    int *out_;
-    uint64_t least_ = UINT32_MAX;
-    long long greatest_ = -1;
-};
+// A position found, or -1.
+inline int positionOf(size_t at, bool found) {
+    return found && at <= kMaxPosition ? static_cast<int>(at) : -1;
+}
 
 // The first of dates[lo, hi) not before t, or hi, in dates in ascending
 // order. The halving has no branch: when the markers' dates come in random
@@ -70,16 +91,19 @@ Matches noMatches(size_t count) {
 
 // ---- labels ----
 
-// A label's bytes as three numbers: its size, its first and its last eight
-// bytes (four and four for sizes 4 to 7, or the first, middle and last byte
-// below that). The loads overlap and never read past the label. Up to 16
-// bytes they hold every byte, so that two such labels are equal exactly when
-// their fingerprints are: no string is compared, and the short strings labels
-// mostly are never leave the object that holds them.
+// A label's bytes as three numbers: its size, and up to 16 bytes its bytes
+// zero-padded to 16 (then two labels are equal exactly when their
+// fingerprints are, and no string is compared), else its first and its last
+// eight bytes.
 struct Fingerprint {
     uint64_t head = 0, tail = 0;
     size_t size = 0;
+    bool operator==(const Fingerprint &o) const {
+        return ((head ^ o.head) | (tail ^ o.tail) | (size ^ o.size)) == 0;
+    }
 };
+
+constexpr size_t kWhole = 16; // labels up to this size are their fingerprints
 
 inline uint64_t load64(const char *at) {
     uint64_t v;
@@ -87,10 +111,14 @@ inline uint64_t load64(const char *at) {
     return v;
 }
 
-inline uint32_t load32(const char *at) {
-    uint32_t v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
+// The first `bytes` bytes of a word read from memory, for 0 <= bytes <= 8,
+// by a mask from a table: a shift would need a branch for 0 or 8 bytes.
+inline uint64_t firstBytes(uint64_t word, size_t bytes) {
+    static constexpr uint64_t keep[9] = {
+        0,           0xff,         0xffff,         0xffffff,
+        0xffffffff,  0xffffffffff, 0xffffffffffff, 0xffffffffffffff,
+        ~uint64_t{0}};
+    return word & keep[bytes];
 }
 
 inline Fingerprint fingerprintOf(const std::string &s) {
@@ -98,97 +126,109 @@ inline Fingerprint fingerprintOf(const std::string &s) {
     const size_t n = s.size();
     Fingerprint f;
     f.size = n;
-    if (n >= 8) {
+    if (n > kWhole) {
         f.head = load64(d);
         f.tail = load64(d + n - 8);
-    } else if (n >= 4) {
-        f.head = load32(d);
-        f.tail = load32(d + n - 4);
-    } else if (n > 0) {
-        f.head = static_cast<uint8_t>(d[0]) |
-                 static_cast<uint64_t>(static_cast<uint8_t>(d[n / 2])) << 8 |
-                 static_cast<uint64_t>(static_cast<uint8_t>(d[n - 1])) << 16;
+        return f;
+    }
+    // A short label is mostly kept in the string object itself (its small
+    // buffer): when 16 bytes from its first lie within the object, two
+    // plain loads read them, and the bytes past the label are masked off,
+    // with no branch on its size, which mispredicts on labels of mixed
+    // sizes. Elsewhere they are copied out byte by byte.
+    const char *object = reinterpret_cast<const char *>(&s);
+    if (d >= object && d + kWhole <= object + sizeof s) {
+        f.head = firstBytes(load64(d), std::min<size_t>(n, 8));
+        f.tail = firstBytes(load64(d + 8), n > 8 ? n - 8 : 0);
+    } else {
+        char bytes[kWhole] = {};
+        std::memcpy(bytes, d, n);
+        f.head = load64(bytes);
+        f.tail = load64(bytes + 8);
     }
     return f;
 }
 
-constexpr size_t kWhole = 16; // labels up to this size are their fingerprints
-
-// Multiplications by odd constants mix the bits upwards; the table takes the
-// top bits of the last product, where every input bit has reached.
+// A multiplication by an odd constant mixes the bits upwards; the table takes
+// the top bits of the product, where every input bit has reached.
 inline uint64_t hashOf(const Fingerprint &f, const std::string &s) {
-    constexpr uint64_t k1 = 0x9e3779b97f4a7c15u, k2 = 0xbf58476d1ce4e5b9u, k3 = 0x94d049bb133111ebu;
-    uint64_t h = f.head * k1;
-    const uint64_t t = (f.tail ^ f.size) * k2;
-    h ^= (t << 32) | (t >> 32);
+    constexpr uint64_t k = 0x9e3779b97f4a7c15u;
+    uint64_t h = (f.head + f.size) ^ ((f.tail << 29) | (f.tail >> 35));
     // the bytes a long label has between its first and last eight
     for (size_t at = 8; at + 8 < f.size; at += 8)
-        h = (h ^ load64(s.data() + at)) * k1;
-    return h * k3;
+        h = (h * k) ^ load64(s.data() + at);
+    return h * k;
 }
 
-// One label of the pane kept in the table: its fingerprint and position, -1
-// for an empty slot.
-struct Slot {
-    Fingerprint key;
-    long long position = -1;
+// The pane's labels, to be looked up: open addressing with linear probing in
+// a power-of-two table four times their number or more, each slot the
+// position of a label (-1: empty), beside the labels' fingerprints. At most a
+// quarter full, a look-up mostly finds its label, or an empty slot, in the
+// first slot it tries: the probing loop's branch, then mostly right, costs
+// less than the larger table's loads. A look-up is a hash of a few loads and
+// a compare of three numbers, with no division, no node to follow and no
+// call.
+class LabelTable {
+public:
+    explicit LabelTable(const std::vector<std::string> &labels)
+        : labels_(labels.data()),
+          // labels at positions beyond an int are never matched: the first
+          // of equal labels is, and a later one never stands in for it
+          keys_(std::min(labels.size(), kMaxPosition + 1)) {
+        while ((size_t{1} << bits_) < 4 * keys_)
+            ++bits_;
+        mask_ = (size_t{1} << bits_) - 1;
+        slots_.assign(mask_ + 1, -1);
+        fingerprints_.resize(keys_);
+        for (size_t i = 0; i < keys_; ++i) {
+            fingerprints_[i] = fingerprintOf(labels_[i]);
+            size_t slot = 0;
+            if (find(labels_[i], fingerprints_[i], slot) < 0) // the first of equal labels
+                slots_[slot] = static_cast<int>(i);
+        }
+    }
+
+    // The position of the first label equal to `label`, or -1.
+    int find(const std::string &label) const {
+        size_t slot = 0;
+        return find(label, fingerprintOf(label), slot);
+    }
+
+private:
+    // The position of the first label equal to `label`, or -1 and the empty
+    // slot where it would go.
+    int find(const std::string &label, const Fingerprint &f, size_t &slot) const {
+        slot = static_cast<size_t>(hashOf(f, label) >> (64 - bits_));
+        for (;; slot = (slot + 1) & mask_) {
+            const int position = slots_[slot];
+            if (position < 0)
+                return -1;
+            const size_t at = static_cast<size_t>(position);
+            if (fingerprints_[at] == f &&
+                (f.size <= kWhole ||
+                 std::memcmp(label.data() + 8, labels_[at].data() + 8, f.size - kWhole) == 0))
+                return position;
+        }
+    }
+
+    const std::string *labels_;
+    size_t keys_;
+    size_t bits_ = 1; // not int: a position written could be an int field
+    size_t mask_ = 0;
+    std::vector<int> slots_;
+    std::vector<Fingerprint> fingerprints_;
 };
 
 } // namespace
 
-// The labels are looked up in a table of their own, open addressed with
-// linear probing and a power-of-two size twice their number or more: a
-// look-up is a hash of a few loads and, mostly, one slot whose fingerprint
-// answers, with no division, no node to follow and no call.
 Matches matchLabels(const std::vector<std::string> &x,
+                    const float *y,
                     size_t count,
                     const std::vector<std::string> *labels) {
     if (labels == nullptr || labels->empty())
         return noMatches(count);
-    // labels at positions beyond an int are never matched: the first of
-    // equal labels is, and a later one never stands in for it
-    const size_t keys = std::min(labels->size(), kMaxPosition + 1);
-    int bits = 1;
-    while ((size_t{1} << bits) < 2 * keys)
-        ++bits;
-    const size_t mask = (size_t{1} << bits) - 1;
-    const auto slotOf = [bits](uint64_t hash) { return static_cast<size_t>(hash >> (64 - bits)); };
-    const auto equal = [](const Slot &slot, const Fingerprint &f, const std::string &label,
-                          const std::string &kept) {
-        return slot.key.size == f.size && slot.key.head == f.head && slot.key.tail == f.tail &&
-               (f.size <= kWhole ||
-                std::memcmp(label.data() + 8, kept.data() + 8, f.size - kWhole) == 0);
-    };
-    std::vector<Slot> table(mask + 1);
-    for (size_t i = 0; i < keys; ++i) {
-        const std::string &label = (*labels)[i];
-        const Fingerprint f = fingerprintOf(label);
-        size_t slot = slotOf(hashOf(f, label));
-        while (table[slot].position >= 0 &&
-               !equal(table[slot], f, label, (*labels)[static_cast<size_t>(table[slot].position)]))
-            slot = (slot + 1) & mask;
-        if (table[slot].position < 0) // the first of equal labels
-            table[slot] = Slot{f, static_cast<long long>(i)};
-    }
-    Matches matches;
-    matches.positions.resize(count);
-    MatchWriter out(matches.positions);
-    for (size_t i = 0; i < count; ++i) {
-        const std::string &label = x[i];
-        const Fingerprint f = fingerprintOf(label);
-        long long found = -1;
-        for (size_t slot = slotOf(hashOf(f, label)); table[slot].position >= 0;
-             slot = (slot + 1) & mask) {
-            if (equal(table[slot], f, label,
-                      (*labels)[static_cast<size_t>(table[slot].position)])) {
-                found = table[slot].position;
-                break;
-            }
-        }
-        out.set(i, static_cast<size_t>(found), found >= 0);
-    }
-    matches.extent = out.extent();
-    return matches;
+    const LabelTable table(*labels);
+    return matchEach(count, y, [&](size_t i) { return table.find(x[i]); });
 }
 
 // ---- dates ----
@@ -237,8 +277,8 @@ BucketTable bucketTable(const TimePoint *dates, size_t n, size_t searches) {
 }
 
 // The search through a table. None of its fields is of type int, so that
-// the compiler knows a position written is never one of them and keeps them
-// in registers.
+// the compiler knows a position written (an int) is never one of them and
+// keeps them in registers.
 class DateBuckets {
 public:
     DateBuckets(const TimePoint *dates, const BucketTable &table)
@@ -266,16 +306,18 @@ private:
     uint64_t first_, last_, shift_;
     // The first date equal to t among the dates [from, to) of a bucket.
     int findAmong(TimePoint t, size_t from, size_t to) {
-        if (t == lastT_) // markers in date order repeat their dates
+        if (searched_ && t == lastT_) // markers in date order repeat their dates
             return static_cast<int>(lastAt_);
         const size_t at = firstNotBefore(dates_, from, to, t);
+        searched_ = true;
         lastT_ = t;
         lastAt_ = at < to && dates_[at] == t ? static_cast<long long>(at) : -1;
         return static_cast<int>(lastAt_);
     }
 
     // the last date searched among several and its answer
-    TimePoint lastT_ = TimePoint::max();
+    bool searched_ = false;
+    TimePoint lastT_;
     long long lastAt_ = -1;
 };
 
@@ -286,29 +328,23 @@ private:
 // then every marker takes `dateIndex`'s halving, whose answer is defined for
 // dates in any order. In order, every search finds the first date equal to
 // the marker's, so they go through the buckets.
-Matches
-matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<TimePoint> *dates) {
+Matches matchDates(const std::vector<TimePoint> &x,
+                   const float *y,
+                   size_t count,
+                   const std::vector<TimePoint> *dates) {
     if (dates == nullptr || dates->empty())
         return noMatches(count);
     const TimePoint *keys = dates->data();
     const size_t n = dates->size();
-    Matches matches;
-    matches.positions.resize(count);
-    MatchWriter out(matches.positions);
     if (n > kMaxPosition + 1 || !std::is_sorted(dates->begin(), dates->end())) {
-        for (size_t i = 0; i < count; ++i) {
+        return matchEach(count, y, [&](size_t i) {
             const size_t at = dateIndex(*dates, x[i], false);
-            out.set(i, at, at < n && keys[at] == x[i]);
-        }
-        matches.extent = out.extent();
-        return matches;
+            return positionOf(at, at < n && keys[at] == x[i]);
+        });
     }
     const BucketTable table = bucketTable(keys, n, count);
     DateBuckets buckets(keys, table);
-    for (size_t i = 0; i < count; ++i)
-        out.put(i, buckets.find(x[i]));
-    matches.extent = out.extent();
-    return matches;
+    return matchEach(count, y, [&](size_t i) { return buckets.find(x[i]); });
 }
 
 } // namespace mirovanta

@@ -11,20 +11,27 @@
 
 namespace mirovanta {
 
-// The position of each marker, -1 where it has none, and the least and
-// greatest position matched (none when nothing matched). Positions are int,
-// as int x are: a position beyond the largest int is taken as no match.
+// The position of each marker, -1 where it has none, the least and greatest
+// position matched and the least and greatest finite y of the markers
+// matched (none when there are none). Positions are int, as int x are: a
+// position beyond the largest int is taken as no match.
 struct Matches {
     std::vector<int> positions;
     std::optional<Range> extent;
+    std::optional<Range> y_finite;
 };
 
-// The first `count` labels of x matched among `labels` (none: no matches).
+// The first `count` labels of x matched among `labels` (none: no matches),
+// the markers' y values being `y`.
 Matches matchLabels(const std::vector<std::string> &x,
+                    const float *y,
                     size_t count,
                     const std::vector<std::string> *labels);
-// The first `count` dates of x matched among `dates` (none: no matches).
-Matches
-matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<TimePoint> *dates);
+// The first `count` dates of x matched among `dates` (none: no matches),
+// the markers' y values being `y`.
+Matches matchDates(const std::vector<TimePoint> &x,
+                   const float *y,
+                   size_t count,
+                   const std::vector<TimePoint> *dates);
 
 } // namespace mirovanta
