@@ -20,13 +20,13 @@ namespace {
 constexpr size_t kMaxPosition = INT_MAX;
 
 // The position of each marker, `position(i)` (-1 for none), a block at a
-// time; after each block the least and greatest position matched and the
-// least and greatest finite y of the markers matched, from the block's
-// positions while they are at hand. The y extent is then the frame's
-// whenever the x view takes in every position matched, as it does unless x
-// limits cut it, and no pass of its own reads the positions again. The
-// extents run in lanes, apart from the search: there they would add a few
-// steps to each marker, lanes add a fraction of one.
+// time; after each block, while its positions and y values are still in the
+// cache, the least and greatest position matched and the least and greatest
+// finite y of the markers matched. That y extent is the frame's whenever the
+// x view takes in every position matched, as it does unless x limits cut it:
+// then no pass of its own reads the positions again. The extents are taken
+// in lanes, apart from the search: within the search they would add a few
+// steps to every marker, in lanes a fraction of one.
 template <typename Position> Matches matchEach(size_t count, const float *y, Position position) {
     Matches matches;
     matches.positions.resize(count);
@@ -133,9 +133,10 @@ inline Fingerprint fingerprintOf(const std::string &s) {
     }
     // A short label is mostly kept in the string object itself (its small
     // buffer): when 16 bytes from its first lie within the object, two
-    // plain loads read them, and the bytes past the label are masked off,
-    // with no branch on its size, which mispredicts on labels of mixed
-    // sizes. Elsewhere they are copied out byte by byte.
+    // plain loads read them, and the bytes past the label, the object's own
+    // whatever they hold, are masked off. So no branch depends on the size,
+    // which would mispredict on labels of mixed sizes. A label kept
+    // elsewhere is copied out.
     const char *object = reinterpret_cast<const char *>(&s);
     if (d >= object && d + kWhole <= object + sizeof s) {
         f.head = firstBytes(load64(d), std::min<size_t>(n, 8));
