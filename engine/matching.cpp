@@ -14,32 +14,35 @@ namespace mirovanta {
 
 namespace {
 
+// Markers are matched a block at a time, few enough that a block's
+// positions, y values and what a search works out ahead stay in the cache.
+constexpr size_t kBlock = 512;
+
 // Positions are int, as int x are, so that the loops over matched positions
 // run in the same lanes; a pane would need more than 2^31 labels or dates
 // (tens of gigabytes) to name a position beyond.
 constexpr size_t kMaxPosition = INT_MAX;
 
-// The position of each marker, `position(i)` (-1 for none), a block at a
-// time; after each block, while its positions and y values are still in the
-// cache, the least and greatest position matched and the least and greatest
-// finite y of the markers matched. That y extent is the frame's whenever the
-// x view takes in every position matched, as it does unless x limits cut it:
-// then no pass of its own reads the positions again. The extents are taken
-// in lanes, apart from the search: within the search they would add a few
-// steps to every marker, in lanes a fraction of one.
-template <typename Position> Matches matchEach(size_t count, const float *y, Position position) {
+// The position of each marker (-1 for none), written by `fill(begin, n, at)`
+// for the markers [begin, begin + n) into at[0, n), a block at a time. After
+// each block, while its positions and y values are still in the cache, the
+// least and greatest position matched and the least and greatest finite y of
+// the markers matched. That y extent is the frame's whenever the x view
+// takes in every position matched, as it does unless x limits cut it: then
+// no pass of its own reads the positions again. The extents are taken in
+// lanes, apart from the search: within the search they would add a few steps
+// to every marker, in lanes a fraction of one.
+template <typename Fill> Matches matchEach(size_t count, const float *y, Fill fill) {
     Matches matches;
     matches.positions.resize(count);
     int *out = matches.positions.data();
     int least = INT_MAX, greatest = -1;
     float low = HUGE_VALF, high = -HUGE_VALF;
-    constexpr size_t kBlock = 2048;
     for (size_t begin = 0; begin < count; begin += kBlock) {
         const size_t n = std::min(kBlock, count - begin);
         int *at = out + begin;
         const float *v = y + begin;
-        for (size_t i = 0; i < n; ++i)
-            at[i] = position(begin + i);
+        fill(begin, n, at);
         const auto [lo, hi] = extentInLanes<int>(n, least, greatest, [&](int &l, int &h, size_t i) {
             l = (at[i] >= 0) & (at[i] < l) ? at[i] : l;
             h = at[i] > h ? at[i] : h;
@@ -229,7 +232,10 @@ Matches matchLabels(const std::vector<std::string> &x,
     if (labels == nullptr || labels->empty())
         return noMatches(count);
     const LabelTable table(*labels);
-    return matchEach(count, y, [&](size_t i) { return table.find(x[i]); });
+    return matchEach(count, y, [&](size_t begin, size_t n, int *at) {
+        for (size_t k = 0; k < n; ++k)
+            at[k] = table.find(x[begin + k]);
+    });
 }
 
 // ---- dates ----
@@ -286,19 +292,26 @@ public:
         : dates_(dates), start_(table.start.data()), first_(nanos(dates[0])),
           last_(table.start.size() - 2), shift_(static_cast<uint64_t>(table.shift)) {}
 
-    // The position of the first date equal to t, or -1 where none is.
-    int find(TimePoint t) {
-        // A date before the first wraps to a large offset and, like one
-        // after the last, takes the last bucket, whose dates are not t.
-        const uint64_t b = std::min((nanos(t) - first_) >> shift_, last_);
-        const uint32_t from = start_[b], to = start_[b + 1];
-        // With a bucket empty, `from` is a later bucket's date, not t; it is
-        // a date all the same (every bucket's first date not before its start
-        // is one, the last date being the last bucket's).
-        const int found = dates_[from] == t ? static_cast<int>(from) : -1;
-        if (to - from <= 1 || found >= 0)
-            return found;
-        return findAmong(t, from, to);
+    // The position of the first date equal to each of t[0, n), or -1 where
+    // none is, into at[0, n), for n up to a block. Each date's offset into
+    // the buckets is worked out first, in lanes, for the whole block: that
+    // loop also reads the dates from memory many at a time, where the search
+    // would wait for each.
+    void find(const TimePoint *t, size_t n, int *at) {
+        uint64_t bucket[kBlock];
+        for (size_t k = 0; k < n; ++k)
+            bucket[k] = (nanos(t[k]) - first_) >> shift_;
+        for (size_t k = 0; k < n; ++k) {
+            // A date before the first wraps to a large offset and, like one
+            // after the last, takes the last bucket, whose dates are not it.
+            const uint64_t b = std::min(bucket[k], last_);
+            const uint32_t from = start_[b], to = start_[b + 1];
+            // With a bucket empty, `from` is a later bucket's date, not t; it
+            // is a date all the same (every bucket's first date not before
+            // its start is one, the last date being the last bucket's).
+            const int found = dates_[from] == t[k] ? static_cast<int>(from) : -1;
+            at[k] = to - from <= 1 || found >= 0 ? found : findAmong(t[k], from, to);
+        }
     }
 
 private:
@@ -338,14 +351,17 @@ Matches matchDates(const std::vector<TimePoint> &x,
     const TimePoint *keys = dates->data();
     const size_t n = dates->size();
     if (n > kMaxPosition + 1 || !std::is_sorted(dates->begin(), dates->end())) {
-        return matchEach(count, y, [&](size_t i) {
-            const size_t at = dateIndex(*dates, x[i], false);
-            return positionOf(at, at < n && keys[at] == x[i]);
+        return matchEach(count, y, [&](size_t begin, size_t m, int *at) {
+            for (size_t i = begin; i < begin + m; ++i) {
+                const size_t found = dateIndex(*dates, x[i], false);
+                at[i - begin] = positionOf(found, found < n && keys[found] == x[i]);
+            }
         });
     }
     const BucketTable table = bucketTable(keys, n, count);
     DateBuckets buckets(keys, table);
-    return matchEach(count, y, [&](size_t i) { return buckets.find(x[i]); });
+    return matchEach(
+        count, y, [&](size_t begin, size_t m, int *at) { buckets.find(x.data() + begin, m, at); });
 }
 
 } // namespace mirovanta
