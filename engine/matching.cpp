@@ -242,6 +242,10 @@ Matches matchLabels(const std::vector<std::string> &x,
 
 namespace {
 
+inline uint64_t nanos(TimePoint t) {
+    return static_cast<uint64_t>(t.time_since_epoch().count());
+}
+
 // Where to find a date among dates in ascending order: the span from the
 // first date to the last cut into buckets of 2^shift nanoseconds, and for
 // each bucket the first date not before its start. A date's bucket is a
@@ -249,39 +253,65 @@ namespace {
 // first such is the answer. With two to four buckets a date, dates spread out
 // over their span (every minute, every trading day) leave at most one date
 // in a bucket: one load and one compare answer. Dates clustered together
-// share a bucket and are halved there, never among more dates than all of
-// them.
-struct BucketTable {
-    std::vector<uint32_t> start; // per bucket, and n after the last
-    int shift = 0;
+// (bursts a microsecond apart, hours apart) crowd into a bucket; a bucket of
+// many dates is cut again, over the span of its own dates, which spreads
+// them out. What is left crowded is halved, never among more dates than all
+// of them.
+// The buckets over some dates: the first date's nanoseconds, the width of a
+// bucket as a shift, the last bucket, and where the buckets' first dates
+// start in the shared table.
+struct Level {
+    uint64_t first = 0, shift = 0, last = 0;
+    size_t offset = 0;
 };
 
-inline uint64_t nanos(TimePoint t) {
-    return static_cast<uint64_t>(t.time_since_epoch().count());
-}
-
-// `searches`: how many dates will be looked for; fewer buckets than dates
-// serve a few searches, which would not repay a large table.
-BucketTable bucketTable(const TimePoint *dates, size_t n, size_t searches) {
-    BucketTable table;
+// Appends to `start` the buckets over dates[from, to) (from < to), two to
+// four a date, or a date a search where there are fewer searches: a large
+// table would not repay a few; the bucket after the last starts at `to`.
+Level addLevel(
+    const TimePoint *dates, size_t from, size_t to, size_t searches, std::vector<uint32_t> &start) {
+    Level level;
+    level.offset = start.size();
     // Offsets from the first date in unsigned arithmetic: the span of dates
     // far apart exceeds a signed 64-bit count, never an unsigned one.
-    const uint64_t first = nanos(dates[0]);
-    const uint64_t span = nanos(dates[n - 1]) - first;
-    const uint64_t wanted = 4 * static_cast<uint64_t>(std::max<size_t>(1, std::min(n, searches)));
-    while ((span >> table.shift) >= wanted)
-        ++table.shift;
-    const size_t buckets = static_cast<size_t>(span >> table.shift) + 1;
-    table.start.resize(buckets + 1);
-    size_t k = 0; // stays within the dates: the last date's offset is the span
-    for (size_t b = 0; b < buckets; ++b) {
-        while (nanos(dates[k]) - first < (static_cast<uint64_t>(b) << table.shift))
+    level.first = nanos(dates[from]);
+    const uint64_t span = nanos(dates[to - 1]) - level.first;
+    const uint64_t wanted =
+        4 * static_cast<uint64_t>(std::max<size_t>(1, std::min(to - from, searches)));
+    while ((span >> level.shift) >= wanted)
+        ++level.shift;
+    level.last = span >> level.shift;
+    size_t k = from; // stays within the dates: the last date's offset is the span
+    for (uint64_t b = 0; b <= level.last; ++b) {
+        while (nanos(dates[k]) - level.first < (b << level.shift))
             ++k;
-        table.start[b] = static_cast<uint32_t>(k);
+        start.push_back(static_cast<uint32_t>(k));
     }
-    table.start[buckets] = static_cast<uint32_t>(n);
-    return table;
+    start.push_back(static_cast<uint32_t>(to));
+    return level;
 }
+
+// A bucket of this many dates or more is cut again.
+constexpr size_t kCrowded = 8;
+
+// The buckets over all the dates, and those over the dates of each crowded
+// bucket.
+struct BucketTable {
+    BucketTable(const TimePoint *dates, size_t n, size_t searches) {
+        levels.push_back(addLevel(dates, 0, n, searches, start));
+        within.assign(levels[0].last + 1, 0);
+        for (size_t b = 0; b <= levels[0].last; ++b) {
+            const size_t from = start[b], to = start[b + 1];
+            if (to - from >= kCrowded && dates[from] < dates[to - 1]) {
+                within[b] = static_cast<uint32_t>(levels.size());
+                levels.push_back(addLevel(dates, from, to, searches, start));
+            }
+        }
+    }
+    std::vector<uint32_t> start;  // each level's buckets' first dates
+    std::vector<Level> levels;    // the first over all the dates
+    std::vector<uint32_t> within; // per bucket of the first, its own level, or 0
+};
 
 // The search through a table. None of its fields is of type int, so that
 // the compiler knows a position written (an int) is never one of them and
@@ -289,46 +319,77 @@ BucketTable bucketTable(const TimePoint *dates, size_t n, size_t searches) {
 class DateBuckets {
 public:
     DateBuckets(const TimePoint *dates, const BucketTable &table)
-        : dates_(dates), start_(table.start.data()), first_(nanos(dates[0])),
-          last_(table.start.size() - 2), shift_(static_cast<uint64_t>(table.shift)) {}
+        : dates_(dates), start_(table.start.data()), levels_(table.levels.data()),
+          within_(table.within.data()), first_(table.levels[0].first), last_(table.levels[0].last),
+          shift_(table.levels[0].shift) {}
 
     // The position of the first date equal to each of t[0, n), or -1 where
     // none is, into at[0, n), for n up to a block. Each date's offset into
     // the buckets is worked out first, in lanes, for the whole block: that
     // loop also reads the dates from memory many at a time, where the search
-    // would wait for each.
+    // would wait for each. The dates whose bucket holds several dates, the
+    // first not their own, are searched after the others, which keeps the
+    // loop over all of them short.
     void find(const TimePoint *t, size_t n, int *at) {
         uint64_t bucket[kBlock];
         for (size_t k = 0; k < n; ++k)
             bucket[k] = (nanos(t[k]) - first_) >> shift_;
+        uint32_t crowded[kBlock];
+        size_t searches = 0;
         for (size_t k = 0; k < n; ++k) {
             // A date before the first wraps to a large offset and, like one
             // after the last, takes the last bucket, whose dates are not it.
             const uint64_t b = std::min(bucket[k], last_);
+            bucket[k] = b;
             const uint32_t from = start_[b], to = start_[b + 1];
             // With a bucket empty, `from` is a later bucket's date, not t; it
             // is a date all the same (every bucket's first date not before
             // its start is one, the last date being the last bucket's).
-            const int found = dates_[from] == t[k] ? static_cast<int>(from) : -1;
-            at[k] = to - from <= 1 || found >= 0 ? found : findAmong(t[k], from, to);
+            const bool found = dates_[from] == t[k];
+            at[k] = found ? static_cast<int>(from) : -1;
+            crowded[searches] = static_cast<uint32_t>(k);
+            searches += !found & (to - from > 1);
+        }
+        for (size_t s = 0; s < searches; ++s) {
+            const size_t k = crowded[s];
+            at[k] = findAmong(t[k], bucket[k]);
         }
     }
 
 private:
-    const TimePoint *dates_;
-    const uint32_t *start_;
-    uint64_t first_, last_, shift_;
-    // The first date equal to t among the dates [from, to) of a bucket.
-    int findAmong(TimePoint t, size_t from, size_t to) {
+    // The first date equal to t among the dates of its bucket b.
+    int findAmong(TimePoint t, uint64_t b) {
+        uint32_t from = start_[b], to = start_[b + 1];
         if (searched_ && t == lastT_) // markers in date order repeat their dates
             return static_cast<int>(lastAt_);
-        const size_t at = firstNotBefore(dates_, from, to, t);
         searched_ = true;
         lastT_ = t;
-        lastAt_ = at < to && dates_[at] == t ? static_cast<long long>(at) : -1;
+        lastAt_ = -1;
+        // (the size first: a bucket of a few dates has no buckets of its
+        // own, and the look-up of them would mostly miss the cache)
+        if (to - from >= kCrowded && within_[b] != 0) {
+            // the bucket's own buckets: the same steps again, and the same
+            // wrap for a date before the bucket's first
+            const Level &level = levels_[within_[b]];
+            const uint64_t c = std::min((nanos(t) - level.first) >> level.shift, level.last);
+            from = start_[level.offset + c];
+            to = start_[level.offset + c + 1];
+            if (dates_[from] == t)
+                lastAt_ = from;
+            if (dates_[from] == t || to - from <= 1)
+                return static_cast<int>(lastAt_);
+        }
+        const size_t at = firstNotBefore(dates_, from, to, t);
+        if (at < to && dates_[at] == t)
+            lastAt_ = static_cast<long long>(at);
         return static_cast<int>(lastAt_);
     }
 
+    const TimePoint *dates_;
+    const uint32_t *start_;
+    const Level *levels_;
+    const uint32_t *within_;
+    uint64_t first_, last_, shift_;
     // the last date searched among several and its answer
     bool searched_ = false;
     TimePoint lastT_;
@@ -358,7 +419,7 @@ Matches matchDates(const std::vector<TimePoint> &x,
             }
         });
     }
-    const BucketTable table = bucketTable(keys, n, count);
+    const BucketTable table(keys, n, count);
     DateBuckets buckets(keys, table);
     return matchEach(
         count, y, [&](size_t begin, size_t m, int *at) { buckets.find(x.data() + begin, m, at); });
