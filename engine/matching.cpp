@@ -257,6 +257,7 @@ inline uint64_t nanos(TimePoint t) {
 // many dates is cut again, over the span of its own dates, which spreads
 // them out. What is left crowded is halved, never among more dates than all
 // of them.
+
 // The buckets over some dates: the first date's nanoseconds, the width of a
 // bucket as a shift, the last bucket, and where the buckets' first dates
 // start in the shared table.
