@@ -91,11 +91,11 @@ struct PaneFrame {
 // A series made ready for one frame.
 struct PreparedSeries {
     const Series *series = nullptr;
-    size_t count = 0;                 // elements drawn: the shortest of its arrays
-    std::vector<long long> positions; // scatter x matched to labels or dates; -1: no match
-    std::optional<Range> x_extent;    // positions it covers
-    std::optional<Range> y_extent;    // values it shows within the view
-    std::optional<Range> y_finite;    // scatter with int x: all its finite values, whatever their x
+    size_t count = 0;              // elements drawn: the shortest of its arrays
+    std::vector<int> positions;    // scatter x matched to labels or dates; -1: no match
+    std::optional<Range> x_extent; // positions it covers
+    std::optional<Range> y_extent; // values it shows within the view
+    std::optional<Range> y_finite; // scatter: the finite values of the markers with an x position
     // Per pixel column of the pane when drawn per column: candles first open,
     // highest high, lowest low, last close; bars lowest and highest. NaN
     // where the column holds nothing. Lines have them whatever the slot:

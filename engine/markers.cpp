@@ -43,31 +43,28 @@ struct AllIntPositions {
     int operator[](size_t i) const { return x[i]; }
     const int *x;
 };
-struct MatchedPositions {
-    MatchedPositions(const long long *x, const XView &view) : x(x), first(view.first), last(view.last) {}
-    bool shown(size_t i) const { return (x[i] >= 0) & (x[i] >= first) & (x[i] <= last); }
-    bool beyond(size_t i) const { return x[i] > last; }
-    long long operator[](size_t i) const { return x[i]; }
-    const long long *x;
-    long long first, last;
-};
 
-// Whether the int positions of a series all lie in the view, as they do
-// unless x limits cut it.
-bool allInView(const ScatterSeries &s, const PreparedSeries &p, const XView &view) {
-    return std::holds_alternative<Span<int>>(s.x) && p.x_extent &&
-           p.x_extent->lo >= static_cast<double>(view.first) && p.x_extent->hi <= static_cast<double>(view.last);
+// Whether every position a series has lies in the view, as it does unless
+// x limits cut it.
+bool extentInView(const PreparedSeries &p, const XView &view) {
+    return p.x_extent && p.x_extent->lo >= static_cast<double>(view.first) &&
+           p.x_extent->hi <= static_cast<double>(view.last);
 }
 
 template <typename Fn>
 void withPositions(const ScatterSeries &s, const PreparedSeries &p, const XView &view, Fn fn) {
     if (const auto *x = std::get_if<Span<int>>(&s.x)) {
-        if (allInView(s, p, view))
+        if (extentInView(p, view))
             fn(AllIntPositions(x->data));
         else
             fn(IntPositions(x->data, view));
-    } else
-        fn(MatchedPositions(p.positions.data(), view));
+        return;
+    }
+    // matched positions are int x that never show left of 0, where the -1
+    // of a marker without a match lies
+    XView matched = view;
+    matched.first = std::max(view.first, 0LL);
+    fn(IntPositions(p.positions.data(), matched));
 }
 
 // ---- the sprite: one marker's pixels ----
@@ -602,29 +599,23 @@ void locateScatter(const ScatterSeries &s, const XKeys &keys, PreparedSeries &p)
             p.y_finite = Range{lo, hi};
         return;
     }
+    Matches matches;
     if (const auto *labels = std::get_if<const std::vector<std::string> *>(&s.x)) {
         p.count = std::min((*labels)->size(), s.y.count);
-        p.positions = matchLabels(**labels, p.count, keys.labels);
+        matches = matchLabels(**labels, s.y.data, p.count, keys.labels);
     } else {
         const auto *dates = std::get<const std::vector<TimePoint> *>(s.x);
         p.count = std::min(dates->size(), s.y.count);
-        p.positions = matchDates(*dates, p.count, keys.dates);
+        matches = matchDates(*dates, s.y.data, p.count, keys.dates);
     }
-    // In locals, not in the optional: there each marker waited for the last
-    // one's store. Unmatched markers (-1) are the largest as unsigned.
-    unsigned long long lo = std::numeric_limits<unsigned long long>::max();
-    long long hi = -1;
-    for (const long long position : p.positions) {
-        lo = std::min(lo, static_cast<unsigned long long>(position));
-        hi = std::max(hi, position);
-    }
-    if (hi >= 0)
-        include(p.x_extent, static_cast<double>(lo), static_cast<double>(hi));
+    p.positions = std::move(matches.positions);
+    p.x_extent = matches.extent;
+    p.y_finite = matches.y_finite;
 }
 
 void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &frame) {
     const XView &view = frame.x;
-    if (allInView(s, p, view)) {
+    if (extentInView(p, view)) {
         p.y_extent = p.y_finite;
         return;
     }

@@ -5,19 +5,33 @@
 
 #include "chart.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace mirovanta {
 
-// The position of each of the first `count` labels of x among `labels`, -1
-// where there is none (or no labels).
-std::vector<long long> matchLabels(const std::vector<std::string> &x,
-                                   size_t count,
-                                   const std::vector<std::string> *labels);
-// The position of each of the first `count` dates of x among `dates`, -1
-// where there is none (or no dates).
-std::vector<long long>
-matchDates(const std::vector<TimePoint> &x, size_t count, const std::vector<TimePoint> *dates);
+// The position of each marker, -1 where it has none, the least and greatest
+// position matched and the least and greatest finite y of the markers
+// matched (none when there are none). Positions are int, as int x are: a
+// position beyond the largest int is taken as no match.
+struct Matches {
+    std::vector<int> positions;
+    std::optional<Range> extent;
+    std::optional<Range> y_finite;
+};
+
+// The first `count` labels of x matched among `labels` (none: no matches),
+// the markers' y values being `y`.
+Matches matchLabels(const std::vector<std::string> &x,
+                    const float *y,
+                    size_t count,
+                    const std::vector<std::string> *labels);
+// The first `count` dates of x matched among `dates` (none: no matches),
+// the markers' y values being `y`.
+Matches matchDates(const std::vector<TimePoint> &x,
+                   const float *y,
+                   size_t count,
+                   const std::vector<TimePoint> *dates);
 
 } // namespace mirovanta

@@ -223,6 +223,9 @@ def pane_keys(order, n, seed):
     rng = np.random.default_rng(seed)
     if order == "sorted":
         return list(range(0, 2 * n, 2))
+    if order == "clustered":  # bursts of a few hours, some repeated, hundreds of hours apart
+        starts = np.cumsum(rng.integers(200, 800, n // 10))
+        return sorted((starts[:, None] + rng.integers(0, 6, (n // 10, 10))).ravel().tolist())
     keys = sorted(rng.integers(0, n // 2 + 1, n).tolist())
     if order == "sorted-duplicates":
         return keys
@@ -232,9 +235,8 @@ def pane_keys(order, n, seed):
 
 
 def marker_hours(keys, order, rng):
-    """Every hour from before the first key to past the last, many twice (a
-    few hundred markers: the engine judges their order in blocks), in the
-    given order: "nearly-in-order" has a few far out of place, which the
+    """Every hour from before the first key to past the last, many twice, in
+    the given order: "nearly-in-order" has a few far out of place, which the
     search must find behind as well as ahead."""
     hours = np.sort(np.concatenate([np.arange(-1, max(keys) + 2), rng.integers(0, max(keys) + 1, 300)]))
     if order == "random":
@@ -250,6 +252,7 @@ def marker_hours(keys, order, rng):
 KEY_ORDERS = [
     pytest.param("sorted", 100, 0, id="sorted"),
     pytest.param("sorted-duplicates", 100, 1, id="sorted-duplicates"),
+    pytest.param("clustered", 100, 2, id="clustered"),
     pytest.param("reversed-duplicates", 30, 1, id="reversed-duplicates"),
     # keys where a search halving in other steps finds other positions
     pytest.param("shuffled-duplicates", 7, 0, id="shuffled-duplicates-7"),
@@ -282,6 +285,99 @@ def test_markers_placed_by_dates_take_the_positions_the_date_search_finds(order,
         quintarel.DatetimeVector([start + dt.timedelta(hours=int(h)) for h in hours]), y))
     by_positions = frame(lambda p: p.scatter(np.array(found, dtype=np.int32)[matched], y[matched]))
     assert np.array_equal(by_dates, by_positions)
+
+
+def drawn_alike(pane_x, scatter_x, y, positions, limits=None):
+    """Whether markers placed by `scatter_x` among the pane's labels or dates
+    `pane_x` draw the frame that markers at the int `positions` draw (-1: not
+    drawn)."""
+    def frame(scatter):
+        p = quintarel.Plotter(600, 200)
+        p.line(np.full(len(pane_x), 0.5, dtype=np.float32), pane_x)
+        scatter(p)
+        if limits:
+            p.set_x_limits(*limits)
+        return np.asarray(p._grab_frame_buffer()[0])
+
+    positions = np.asarray(positions)
+    shown = positions >= 0
+    by_keys = frame(lambda p: p.scatter(scatter_x, y))
+    by_positions = frame(lambda p: p.scatter(positions[shown].astype(np.int32), y[shown]))
+    return np.array_equal(by_keys, by_positions)
+
+
+def marker_y(n, rng):
+    """y values of n markers, a few of them NaN or infinite, which no marker
+    draws and no y range takes in."""
+    y = rng.uniform(0.0, 1.0, n).astype(np.float32)
+    y[rng.integers(0, n, 3)] = [np.nan, np.inf, -np.inf]
+    return y
+
+
+EARLIEST = dt.datetime(1677, 9, 21, 0, 12, 43, 145225)  # the range of 64-bit nanoseconds, in whole microseconds
+LATEST = dt.datetime(2262, 4, 11, 23, 47, 16, 854775)
+MICROSECOND = dt.timedelta(microseconds=1)
+START = dt.datetime(2024, 1, 1)
+
+
+@pytest.mark.parametrize(
+    "keys",
+    [
+        pytest.param([EARLIEST, dt.datetime(1970, 1, 1), START, LATEST], id="spanning-the-whole-range"),
+        # microseconds, so that dates and markers fall on the nanosecond at
+        # which a stretch of the pane's time starts as well as within
+        pytest.param([START + k * MICROSECOND for k in range(300) if k % 7 != 3], id="microseconds-apart"),
+        pytest.param([START + dt.timedelta(days=d) for d in range(60) if d % 7 < 5], id="trading-days"),
+        pytest.param([START] * 5, id="all-equal"),
+        pytest.param([START], id="one"),
+        pytest.param(
+            sorted([START + dt.timedelta(days=d) for d in range(0, 400, 20)] + [START + k * MICROSECOND for k in range(40)]),
+            id="a-cluster-among-spread-dates",
+        ),
+    ],
+)
+def test_markers_placed_by_dates_find_the_first_equal_date(keys):
+    """Markers on each date, beside it and outside the dates, in random order:
+    each is drawn at the first of the pane's dates equal to its own, or not at
+    all."""
+    rng = np.random.default_rng(5)
+    near = [t + step for t in keys for step in (-MICROSECOND, dt.timedelta(0), MICROSECOND)]
+    markers = [t for t in near + [EARLIEST, LATEST] if EARLIEST <= t <= LATEST]
+    markers = [markers[i] for i in rng.permutation(len(markers))]
+    found = [first_not_before(keys, t) for t in markers]
+    positions = [i if i < len(keys) and keys[i] == t else -1 for i, t in zip(found, markers)]
+    assert drawn_alike(quintarel.DatetimeVector(keys), quintarel.DatetimeVector(markers),
+                       marker_y(len(markers), rng), positions)
+
+
+@pytest.mark.parametrize(
+    ("labels", "limits"),
+    [
+        pytest.param([f"k{i}" for i in range(3000)], None, id="many-short"),
+        pytest.param([f"k{i}" for i in range(3000)], ("k100", "k2000"), id="many-short-x-limited"),
+        pytest.param(["abcdefghijklmnopq"[:n] for n in range(18)], None, id="every-size-to-17"),
+        # equal bytes but for their sizes, and labels of equal sums of bytes
+        # and sizes, which a table may file in one place
+        pytest.param(["a", "a\0", "a\0\0", "\0", "", "b", "`\0\0", "c\0b"], None, id="zero-bytes"),
+        pytest.param([f"{'x' * 16}{m}{'y' * 16}" for m in ["a", "b", "ab", "ba", "abc" * 9]], None,
+                     id="long-alike-but-the-middle"),
+        pytest.param(["dup", "other", "dup", "x" * 20, "other", "x" * 20], None, id="duplicates"),
+        pytest.param(["día", "日本", "naïve café au lait, s'il vous plaît", "ü" * 8], None, id="utf-8"),
+    ],
+)
+def test_markers_placed_by_labels_find_the_first_equal_label(labels, limits):
+    """Markers on each label and on labels one byte off it (shorter, longer,
+    the last byte changed), in random order: each is drawn at the first of
+    the pane's labels equal to its own, or not at all."""
+    rng = np.random.default_rng(6)
+    near = [m for s in labels for m in (s, s[:-1], s + "z", s[:-1] + "z", s + "\0")]
+    markers = [near[i] for i in rng.permutation(len(near))]
+    first = {}
+    for i, label in enumerate(labels):
+        first.setdefault(label, i)
+    positions = [first.get(m, -1) for m in markers]
+    assert drawn_alike(quintarel.StringVector(labels), quintarel.StringVector(markers),
+                       marker_y(len(markers), rng), positions, limits)
 
 
 # ---- markers in order: a column of markers at a time ----
