@@ -94,10 +94,11 @@ Matches noMatches(size_t count) {
 
 // ---- labels ----
 
-// A label's bytes as three numbers: its size, and up to 16 bytes its bytes
-// zero-padded to 16 (then two labels are equal exactly when their
-// fingerprints are, and no string is compared), else its first and its last
-// eight bytes.
+// A label's bytes as three numbers: its size and two loads from its bytes,
+// its first and its last eight (or four, or three single bytes). Up to 16
+// bytes the two loads cover every byte (overlapping when the label is
+// shorter), so that two labels are equal exactly when their fingerprints
+// are, and no string is compared; nothing is read past a label's bytes.
 struct Fingerprint {
     uint64_t head = 0, tail = 0;
     size_t size = 0;
@@ -114,14 +115,10 @@ inline uint64_t load64(const char *at) {
     return v;
 }
 
-// The first `bytes` bytes of a word read from memory, for 0 <= bytes <= 8,
-// by a mask from a table: a shift would need a branch for 0 or 8 bytes.
-inline uint64_t firstBytes(uint64_t word, size_t bytes) {
-    static constexpr uint64_t keep[9] = {
-        0,           0xff,         0xffff,         0xffffff,
-        0xffffffff,  0xffffffffff, 0xffffffffffff, 0xffffffffffffff,
-        ~uint64_t{0}};
-    return word & keep[bytes];
+inline uint32_t load32(const char *at) {
+    uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
 }
 
 inline Fingerprint fingerprintOf(const std::string &s) {
@@ -129,26 +126,15 @@ inline Fingerprint fingerprintOf(const std::string &s) {
     const size_t n = s.size();
     Fingerprint f;
     f.size = n;
-    if (n > kWhole) {
+    if (n >= 8) {
         f.head = load64(d);
         f.tail = load64(d + n - 8);
-        return f;
-    }
-    // A short label is mostly kept in the string object itself (its small
-    // buffer): when 16 bytes from its first lie within the object, two
-    // plain loads read them, and the bytes past the label, the object's own
-    // whatever they hold, are masked off. So no branch depends on the size,
-    // which would mispredict on labels of mixed sizes. A label kept
-    // elsewhere is copied out.
-    const char *object = reinterpret_cast<const char *>(&s);
-    if (d >= object && d + kWhole <= object + sizeof s) {
-        f.head = firstBytes(load64(d), std::min<size_t>(n, 8));
-        f.tail = firstBytes(load64(d + 8), n > 8 ? n - 8 : 0);
-    } else {
-        char bytes[kWhole] = {};
-        std::memcpy(bytes, d, n);
-        f.head = load64(bytes);
-        f.tail = load64(bytes + 8);
+    } else if (n >= 4) {
+        f.head = load32(d);
+        f.tail = load32(d + n - 4);
+    } else if (n > 0) {
+        const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(d[i])); };
+        f.head = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
     }
     return f;
 }
