@@ -43,7 +43,8 @@ template <typename Fill> Matches matchEach(size_t count, const float *y, Fill fi
         int *at = out + begin;
         const float *v = y + begin;
         fill(begin, n, at);
-        const auto [lo, hi] = extentInLanes<int>(n, least, greatest, [&](int &l, int &h, size_t i) {
+        // 8 lanes, as for int x: with more, SSE2's registers spill
+        const auto [lo, hi] = extentInLanes<int, 8>(n, least, greatest, [&](int &l, int &h, size_t i) {
             l = (at[i] >= 0) & (at[i] < l) ? at[i] : l;
             h = at[i] > h ? at[i] : h;
         });
