@@ -120,6 +120,17 @@ std::pair<T, T> extentInLanes(size_t count, T lo0, T hi0, Take take) {
     return {*std::min_element(lo, lo + Lanes), *std::max_element(hi, hi + Lanes)};
 }
 
+// The least and the greatest finite value of values[0, count) among those
+// `counted(i)` takes, folded into lo and hi, in lanes without a branch.
+template <typename Counted>
+std::pair<float, float> finiteExtentWhere(const float *values, size_t count, float lo, float hi, Counted counted) {
+    return extentInLanes<float>(count, lo, hi, [&](float &l, float &h, size_t i) {
+        const bool take = counted(i) & finite(values[i]);
+        l = take & (values[i] < l) ? values[i] : l;
+        h = take & (values[i] > h) ? values[i] : h;
+    });
+}
+
 // Folds the finite values of [begin, end) into lo and hi, given their extent.
 inline void
 finiteMinMax(const float *values, size_t begin, size_t end, const Extent &e, float &lo, float &hi) {

@@ -621,11 +621,8 @@ void measureScatter(const ScatterSeries &s, PreparedSeries &p, const PaneFrame &
     }
     const float *y = s.y.data;
     withPositions(s, p, view, [&](const auto &at) {
-        const auto [lo, hi] = extentInLanes<float>(p.count, HUGE_VALF, -HUGE_VALF, [&](float &l, float &h, size_t i) {
-            const bool shown = at.shown(i) & (std::fabs(y[i]) <= FLT_MAX);
-            l = shown & (y[i] < l) ? y[i] : l;
-            h = shown & (y[i] > h) ? y[i] : h;
-        });
+        const auto [lo, hi] =
+            finiteExtentWhere(y, p.count, HUGE_VALF, -HUGE_VALF, [&](size_t i) { return at.shown(i); });
         if (lo <= hi)
             include(p.y_extent, lo, hi);
     });

@@ -50,12 +50,7 @@ template <typename Fill> Matches matchEach(size_t count, const float *y, Fill fi
         });
         least = lo;
         greatest = hi;
-        const auto [vlo, vhi] =
-            extentInLanes<float>(n, low, high, [&](float &l, float &h, size_t i) {
-                const bool take = (at[i] >= 0) & finite(v[i]);
-                l = take & (v[i] < l) ? v[i] : l;
-                h = take & (v[i] > h) ? v[i] : h;
-            });
+        const auto [vlo, vhi] = finiteExtentWhere(v, n, low, high, [&](size_t i) { return at[i] >= 0; });
         low = vlo;
         high = vhi;
     }
