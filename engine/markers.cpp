@@ -197,13 +197,15 @@ void forEachCentre(const Positions &at,
     const double xScale = f.slot, xOffset = f.rect.x0 + 0.5 * f.slot - g.x0;
     const double yScale = f.rect.height() / (f.y.hi - f.y.lo), yOffset = f.rect.y0 - g.y0;
     const double top = f.y.hi, width = g.width, height = g.height;
+    const auto gxOf = [&](size_t i) { return (static_cast<double>(at[i]) - first) * xScale + xOffset; };
+    const auto gyOf = [&](size_t i) { return (top - static_cast<double>(y[i])) * yScale + yOffset; };
     // The grid column of marker i, or -1 left of the view or of the grid,
     // or the grid's width right of them: never less for a later position, so
     // in ascending positions the markers of one column follow each other.
     const auto columnOf = [&](size_t i) {
         if (!at.shown(i))
             return at.beyond(i) ? g.width : -1;
-        const double gx = (static_cast<double>(at[i]) - first) * xScale + xOffset;
+        const double gx = gxOf(i);
         return gx < 0.0 ? -1 : gx < width ? static_cast<int>(gx) : g.width;
     };
     constexpr size_t kBlock = 512;
@@ -232,7 +234,7 @@ void forEachCentre(const Positions &at,
                 } else {
                     const Cell gx = static_cast<Cell>(column);
                     for (size_t m = k; m < end; ++m) {
-                        const double gy = (top - static_cast<double>(y[begin + m])) * yScale + yOffset;
+                        const double gy = gyOf(begin + m);
                         const bool in = (gy >= 0.0) & (gy < height);
                         const Cell row = static_cast<Cell>(static_cast<int>(in ? gy : 0.0));
                         cells[m] = in ? row * rowCells + gx : none;
@@ -243,8 +245,7 @@ void forEachCentre(const Positions &at,
         } else {
             for (size_t k = 0; k < n; ++k) {
                 const size_t i = begin + k;
-                const double gx = (static_cast<double>(at[i]) - first) * xScale + xOffset;
-                const double gy = (top - static_cast<double>(y[i])) * yScale + yOffset;
+                const double gx = gxOf(i), gy = gyOf(i);
                 // NaN and infinite values fail the comparisons
                 const bool in = at.shown(i) & (gx >= 0.0) & (gx < width) & (gy >= 0.0) & (gy < height);
                 const Cell column = static_cast<Cell>(static_cast<int>(in ? gx : 0.0));
